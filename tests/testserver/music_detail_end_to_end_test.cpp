@@ -56,6 +56,23 @@ TEST(MusicDetailEndToEnd, AlbumAndArtistDetailsAndTheirLateFigures) {
     EXPECT_FALSE(later.at("crowd").at("summary").get<std::string>().empty());
 }
 
+// The album list counts an album's tracks as its detail does: a series entry (a folder of the album's files) is no
+// track of its own.
+TEST(MusicDetailEndToEnd, TheAlbumListAndTheAlbumDetailCountTheSameTracks) {
+    LiveServer live;
+    ASSERT_TRUE(live.started);
+    const Json list = post(live, QStringLiteral("/api/v1/music/compat/album/list"), Json{{"page", 1}, {"page_size", 1000}});
+    int compared = 0;
+    for (const Json& group : list.at("items")) {
+        const std::string name = group.at("name").get<std::string>();
+        SCOPED_TRACE(name);
+        const Json detail = post(live, QStringLiteral("/api/v1/music/compat/album/detail"), Json{{"name", name}});
+        EXPECT_EQ(group.at("index_count"), detail.at("track_count"));
+        ++compared;
+    }
+    EXPECT_GT(compared, 1);
+}
+
 // A large made-up library paged through one query: the pages join into the whole ordered list, and a change of the
 // library or of the query between pages is seen at once.
 TEST(MusicDetailEndToEnd, ALargeLibraryPagesThroughAQueryAsOneOrderedList) {

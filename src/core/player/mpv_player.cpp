@@ -279,6 +279,11 @@ quint64 MpvPlayer::beginOpen(const QString& address, const MpvOpenOptions& optio
     _recentLog.clear();
     _loaded = false;  // what is open goes; errors from here on belong to this open
     _noAudioOutput = false;
+    // The end reached was the file's before: a play right after this open must not send the new one to its start.
+    if (_eofReached) {
+        _eofReached = false;
+        emit eofReachedChanged(false);
+    }
 
     // Options of this file only, applied with it: the headers can never go along with another address.
     std::vector<std::pair<QByteArray, QByteArray>> fileOptions;
@@ -347,7 +352,12 @@ void MpvPlayer::setText(const char* name, const QString& value) {
     });
 }
 
-void MpvPlayer::setPaused(bool paused) { setFlag("pause", paused); }
+void MpvPlayer::setPaused(bool paused) {
+    // At its end the engine holds the file open on its last frame: playing on from there would end again at once,
+    // so play starts the file again from its beginning.
+    if (!paused && _loaded && _eofReached) seek(0);
+    setFlag("pause", paused);
+}
 void MpvPlayer::setVolume(double percent) { setDouble("volume", std::clamp(percent, 0.0, 100.0)); }
 void MpvPlayer::setMuted(bool muted) { setFlag("mute", muted); }
 void MpvPlayer::setSpeed(double speed) { setDouble("speed", speed); }

@@ -76,6 +76,7 @@ public:
     QCoro::Task<void> load(QString address, MpvOpenOptions options = {});
     void stop();
 
+    // Play at the end of a file (isEofReached) starts it again from its beginning.
     void play() { setPaused(false); }
     void pause() { setPaused(true); }
     void setPaused(bool paused);

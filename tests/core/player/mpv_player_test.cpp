@@ -63,6 +63,18 @@ TEST_F(MpvPlayerTest, PausesSeeksAndReachesTheEndWithTheFileKeptOpen) {
     // From the end, a seek back plays again.
     player->seek(3.0);
     ASSERT_TRUE(waitFor([&] { return !player->isEofReached() && player->position() < 3.9; }));
+    ASSERT_TRUE(waitFor([&] { return player->isEofReached(); }));
+
+    // Play at the end starts the file again from its beginning, whichever way it is asked for.
+    for (const auto& [way, press] : std::vector<std::pair<const char*, std::function<void()>>>{
+             {"play", [&] { player->play(); }}, {"unpause", [&] { player->setPaused(false); }}}) {
+        SCOPED_TRACE(way);
+        if (!player->isEofReached()) player->seek(3.5);
+        ASSERT_TRUE(waitFor([&] { return player->isEofReached(); }));
+        press();
+        ASSERT_TRUE(waitFor([&] { return !player->isEofReached() && !player->isPaused() && player->position() > 0.05 && player->position() < 3.0; }))
+            << player->position();
+    }
 }
 
 TEST_F(MpvPlayerTest, OpensPausedAtAStartPositionAndAppliesControls) {

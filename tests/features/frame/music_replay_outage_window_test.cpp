@@ -109,6 +109,45 @@ TEST_P(MusicReplayOutageWindowTest, PlayOnASongAtItsEndWithTheServerGonePlaysIts
     player->pause();
 }
 
+// A song chosen while the server was away fails; the server comes back having forgotten every sign-in (a restart).
+// Play then plays the song at the first try: the refused stream has the session sign in anew and is opened again,
+// with nothing told.
+using MusicServerRestartWindowTest = MusicReplayOutageWindowTest;
+TEST_F(MusicServerRestartWindowTest, PlayOnASongChosenDuringAnOutagePlaysAtTheFirstTryAfterARestart) {
+    music::MusicShellView* musicView = openMusicArea();
+    ASSERT_TRUE(musicView);
+    cacheService->options.enabled = false;
+    music::MusicListPage* songs = openSongsPage(musicView);
+    ASSERT_TRUE(songs);
+    const auto row = std::find_if(songs->controller().rows().begin(), songs->controller().rows().end(),
+                                  [](const music::MusicListItem& r) { return !r.isSeries(); });
+    ASSERT_NE(row, songs->controller().rows().end());
+    server.stop();
+    runDetached(player->setPlaylist({*row}, std::nullopt, 0));
+    music::PlaybackController& core = player->core();
+    ASSERT_TRUE(spinUntil([&] { return std::holds_alternative<music::PlaybackFailed>(core.state()); }, 20s));
+    {
+        std::lock_guard lock(server.state().mutex);
+        server.state().tokens.clear();
+    }
+    ASSERT_TRUE(server.restart());
+    music::ToastUtil::dismiss();
+    const QString before = music::musicRawToken();
+
+    auto* playPause = shownIn<QAbstractButton>(musicView, QStringLiteral("musicBarPlayPause"));
+    ASSERT_TRUE(playPause);
+    playPause->click();
+    EXPECT_TRUE(spinUntil([&] {
+        const auto* ready = std::get_if<music::PlaybackReady>(&core.state());
+        return ready && ready->position > music::Micros(0);
+    }, 20s)) << "the first Play after the restart does not play: state " << core.state().index() << ", told \""
+             << (music::ToastUtil::current() ? music::ToastUtil::current()->findChild<QLabel*>(QStringLiteral("musicToastText"))->text().toStdString()
+                                             : std::string()) << "\"";
+    EXPECT_EQ(music::ToastUtil::current(), nullptr) << "a failure was told: " << music::ToastUtil::current();
+    EXPECT_NE(music::musicRawToken(), before) << "the session did not sign in anew";
+    player->pause();
+}
+
 INSTANTIATE_TEST_SUITE_P(Cache, MusicReplayOutageWindowTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "CopyKept" : "NoCopy"; });
 

@@ -13,6 +13,7 @@
 #include "support/widest_parts.h"
 
 #include <QGraphicsEffect>
+#include <QLabel>
 #include <QScrollBar>
 
 namespace nas::frame_test {
@@ -179,6 +180,36 @@ TEST_F(NarrowWindowTest, DiscoverShowsOneHomeButtonInAPhoneWideWindow) {
     for (QWidget* w : root->findChildren<QWidget*>())
         if (w->isVisible() && w->toolTip() == nas::tr("nav.home")) homes << QString::fromLatin1(w->metaObject()->className());
     EXPECT_EQ(homes.size(), 1) << homes.join(QStringLiteral(", ")).toStdString();
+}
+
+// The video duplicates page in the started window: a narrow window's header names the page once, above it; a wide
+// window has no such header and the page names itself.
+TEST_F(NarrowWindowTest, TheDuplicatesPageIsNamedOnceAtEveryWidth) {
+    auto* shell = startSignedIn(true);
+    ASSERT_TRUE(shell);
+    QWidget* window = root->window();
+    window->resize(1200, 800);
+    shell->open(QStringLiteral("video"));
+    AppNavShell* nav = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (nav = root->findChild<AppNavShell*>()) != nullptr; }));
+    nav->select(QStringLiteral("duplicates"));
+    const QString title = tr(QStringLiteral("video.duplicate.title"));
+    const auto pageTitleShown = [&] {
+        QWidget* bar = nullptr;
+        for (auto* candidate : root->findChildren<QWidget*>(QStringLiteral("dupAppBar")))
+            if (candidate->isVisible()) bar = candidate;
+        if (!bar) return std::optional<bool>();
+        for (const QLabel* label : bar->findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == title) return std::optional<bool>(true);
+        return std::optional<bool>(false);
+    };
+    ASSERT_TRUE(spinUntil([&] { return pageTitleShown().has_value(); }));
+    EXPECT_TRUE(spinUntil([&] { return pageTitleShown() == true; })) << "the wide page does not name itself";
+    window->resize(kPhoneWidth, 800);
+    ASSERT_TRUE(spinUntil([&] { return !shell->isWide() && nav->title() == title; }));
+    EXPECT_TRUE(spinUntil([&] { return pageTitleShown() == false; })) << "the page names itself under the window's header that names it";
+    window->resize(1200, 800);
+    EXPECT_TRUE(spinUntil([&] { return pageTitleShown() == true; }));
 }
 
 }  // namespace

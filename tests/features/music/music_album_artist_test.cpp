@@ -230,6 +230,26 @@ TEST_F(MusicAlbumArtistTest, ThePageRegistersItsControllerUnderItsOwnTagAndStart
     EXPECT_FALSE(music::MusicRegistry::instance().isRegistered<AlbumArtistListController>(tag));
 }
 
+// The letter index stands in the lane at the right of the tiles: clear of every tile's column at every width.
+TEST_F(MusicAlbumArtistTest, TheLetterIndexKeepsClearOfTheLastColumn) {
+    music::AlbumArtistListPage* page = openPage(QStringLiteral("album"));
+    music::CustomLetterFilter* letters = page->letterFilter();
+    for (int width : {1600, 1200, 900, 700, 420}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 800);
+        ASSERT_TRUE(spinUntil([&] { return letters->isVisible() && page->grid()->isVisible() && page->grid()->viewport()->width() > 0; }));
+        spinFor(std::chrono::milliseconds(50));
+        QWidget* view = page->grid()->viewport();
+        const QRect lettersInView(view->mapFromGlobal(letters->mapToGlobal(QPoint())), letters->size());
+        const int columns = page->grid()->metrics().columns;
+        for (int column = 0; column < columns; ++column) {
+            const QRect tile = page->grid()->cellRect(column).toAlignedRect();
+            EXPECT_LT(tile.right(), lettersInView.left()) << "column " << column << " runs under the letters";
+        }
+        EXPECT_LE(lettersInView.right(), view->width()) << "the letters stand under the scroll bar";
+    }
+}
+
 TEST_F(MusicAlbumArtistTest, TheLetterIndexAndTheSearchFieldShareOneText) {
     music::AlbumArtistListPage* page = openPage(QStringLiteral("album"));
     auto& c = page->controller();

@@ -10,6 +10,9 @@
 #include "music_fixture.h"
 
 #include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
 
 namespace nas::test {
 namespace {
@@ -122,16 +125,45 @@ protected:
     }
 };
 
-// A download asked for from a list says how many songs could not be saved; a batch that saved all says nothing.
-TEST_F(MusicDownloadToastTest, SongsThatCouldNotBeSavedAreTold) {
+// A download asked for from a list says how many songs were saved and where, with a button that opens the folder,
+// and how many could not be saved; a batch that saved none names only the failures.
+TEST_F(MusicDownloadToastTest, SavedAndUnsavedSongsAreToldWithTheFolder) {
     music::DownloadController::instance().setSaveFileForTest(
         [](QString path, QString) -> QCoro::Task<bool> { co_return !path.contains(QStringLiteral("bad")); });
-    runTask(music::downloadMusicAndTell({"/a/one.mp3", "/b/bad.mp3", "/c/bad-too.mp3"}));
-    EXPECT_EQ(toastText(), music::countText("music_download_failed_count", 2));
-    EXPECT_TRUE(toastText().contains(QStringLiteral("2")));
-    QWidget* told = music::ToastUtil::current();
-    runTask(music::downloadMusicAndTell({"/a/one.mp3"}));
-    EXPECT_EQ(music::ToastUtil::current(), told) << "a batch saved whole was told";
+    QTemporaryDir target;
+    music::setMusicDownloadFolder(target.path());
+    const QString folder = QDir::toNativeSeparators(target.path());
+    struct Case {
+        QStringList paths;
+        QString told;
+        bool opensFolder;
+    };
+    const auto saved = [&folder](const char* key, int count, int failed) {
+        return music::CompatTrParams::trParams(QString::fromLatin1(key), {{QStringLiteral("count"), QString::number(count)},
+                                                                          {QStringLiteral("failed"), QString::number(failed)},
+                                                                          {QStringLiteral("folder"), folder}});
+    };
+    const std::vector<Case> cases{
+        {{"/a/one.mp3", "/c/two.mp3"}, saved("music_download_saved", 2, 0), true},
+        {{"/a/one.mp3", "/b/bad.mp3", "/c/bad-too.mp3"}, saved("music_download_saved_some", 1, 2), true},
+        {{"/b/bad.mp3", "/c/bad-too.mp3"}, music::countText("music_download_failed_count", 2), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told.toStdString());
+        EXPECT_TRUE(c.told.contains(folder) || !c.opensFolder);
+        music::ToastUtil::dismiss();
+        runTask(music::downloadMusicAndTell(c.paths));
+        ASSERT_EQ(toastText(), c.told);
+        auto* action = music::ToastUtil::current()->findChild<QToolButton*>(QStringLiteral("musicToastAction"));
+        ASSERT_EQ(action != nullptr, c.opensFolder);
+        if (!action) continue;
+        EXPECT_EQ(action->text(), music::text("music_download_open_folder"));
+        dialogs->openedUrls.clear();
+        QTest::mouseClick(action, Qt::LeftButton);
+        EXPECT_EQ(dialogs->openedUrls, QList<QUrl>{QUrl::fromLocalFile(target.path())});
+        EXPECT_TRUE(spinUntil([] { return music::ToastUtil::current() == nullptr; })) << "the toast goes once its action ran";
+    }
+    music::setMusicDownloadFolder({});
 }
 
 class MusicBatchServerTest : public MusicServerTest {};

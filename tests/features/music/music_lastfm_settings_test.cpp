@@ -112,6 +112,10 @@ TEST_F(MusicLastfmTest, SaveTestAndLinkThroughTheAuthorisationPage) {
 
     runTask(c.save());
     EXPECT_EQ(toastText(), music::text("music_lastfm_input_required"));
+    // Before a key is saved the server refuses the test in its own words; the page says why in the interface's.
+    runTask(c.test());
+    EXPECT_FALSE(c.testOk());
+    EXPECT_EQ(c.testMessage(), music::text("music_lastfm_test_no_key"));
     page.keyField()->setText(QStringLiteral(" 0123456789abcdef0123456789abcdef "));
     page.secretField()->setText(QStringLiteral("shh-secret"));
     runTask(c.save());
@@ -180,10 +184,13 @@ TEST_F(MusicLastfmTest, FailuresKeepWhatIsShownAndTyped) {
     EXPECT_EQ(c.config(), saved);
     EXPECT_EQ(toastText(), music::text("operation_failed"));
 
-    answerOnce("/lastfm/test", 500, "{}");
-    runTask(c.test());
-    EXPECT_FALSE(c.testOk());
-    EXPECT_EQ(c.testMessage(), music::text("music_lastfm_test_failed"));
+    for (const char* answer : {"{}", R"({"ok":false,"message":"upstream timed out"})"}) {
+        SCOPED_TRACE(answer);
+        answerOnce("/lastfm/test", std::string(answer) == "{}" ? 500 : 200, answer);
+        runTask(c.test());
+        EXPECT_FALSE(c.testOk());
+        EXPECT_EQ(c.testMessage(), music::text("music_lastfm_test_failed")) << "the server's own words stay in the log";
+    }
 }
 
 TEST_F(MusicLastfmTest, OnlyWebAuthorisationAddressesAreOpenedOrCopied) {

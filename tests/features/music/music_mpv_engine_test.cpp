@@ -182,6 +182,9 @@ TEST_F(MusicNoSoundOutputTest, EachTryIsToldOnceInPlainWordsInTheLanguageOfTheMo
     EXPECT_EQ(toastText(), QStringLiteral("这台电脑没有可用的声音输出，无法播放音乐"));
     EXPECT_EQ(missing, 1);
     EXPECT_FALSE(service->isPlaying());
+    // Once the toast has gone the player still says why the song is silent (the dock shows it).
+    music::ToastUtil::dismiss();
+    EXPECT_EQ(service->stopReason(), QStringLiteral("这台电脑没有可用的声音输出，无法播放音乐"));
 
     // The next song fails the same way: told again, once, in the language chosen meanwhile.
     runTask(I18n::instance().load(QStringLiteral("en-US")));
@@ -191,6 +194,7 @@ TEST_F(MusicNoSoundOutputTest, EachTryIsToldOnceInPlainWordsInTheLanguageOfTheMo
     EXPECT_EQ(missing, 2);
     EXPECT_EQ(service->currentIndex(), 1);
     EXPECT_FALSE(service->isPlaying());
+    EXPECT_EQ(service->stopReason(), QStringLiteral("No sound output works on this computer: music cannot play"));
 }
 
 TEST_F(MusicNoSoundOutputTest, WithTheServerGoneATapAndPlayAreEachToldWhy) {

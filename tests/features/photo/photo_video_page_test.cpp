@@ -5,6 +5,7 @@
 #include "core/player/mpv_player.h"
 #include "features/photo/shared/photo_video_page.h"
 #include "photo_page_fixture.h"
+#include "support/no_sound_device.h"
 #include "testserver/data/media_clips.h"
 
 #include <QLabel>
@@ -119,6 +120,20 @@ TEST_F(PhotoVideoPageTest, AnUndecodableAddressShowsTheErrorViewWhileAudioErrors
     EXPECT_EQ(text->text(), tr(QStringLiteral("photo.video.failed"), {{QStringLiteral("error"), tr(QStringLiteral("player.notMedia"))}}));
     EXPECT_TRUE(text->text().startsWith(QStringLiteral("播放失败")));
     EXPECT_FALSE(broken->findChild<QWidget*>("videoBigPlay")->isVisible());
+}
+
+// On a machine without a sound device the picture plays on, and a snack says why there is no sound.
+TEST_F(PhotoVideoPageTest, WithoutASoundOutputThePicturePlaysAndSaysWhyItIsSilent) {
+    NoSoundDevice noDevice;
+    PhotoVideoPage::Options options;
+    options.player.videoOutput = "null";
+    options.player.audioOutput = "alsa";
+    options.surface = false;
+    PhotoVideoPage* page = host(new PhotoVideoPage(context(), {videoUrl(), QStringLiteral("clip.mp4"), std::nullopt}, options));
+    ASSERT_TRUE(spinUntil([&] { return page->playing() && page->position() > 0.2; }, kPlayerWait));
+    EXPECT_TRUE(page->player()->hasNoAudioOutput());
+    EXPECT_TRUE(waitSnack(tr(QStringLiteral("player.noAudioOutput"))));
+    EXPECT_FALSE(page->error());
 }
 
 TEST_F(PhotoVideoPageTest, TheSessionHeaderGoesOnlyToTheSessionsServer) {

@@ -48,6 +48,24 @@ TEST_F(PlayerChoices, APreferredLanguagePicksItsFileAndTheMenuOffersEveryFile) {
     EXPECT_EQ(settings.store.getString(QStringLiteral("video.subtitleLang")), QStringLiteral("off"));
 }
 
+// On a slow stream the subtitles are read before the first frame: no cue shows over the black screen, and the
+// picture's place stays covered until the frame comes; then the cue of the moment shows.
+TEST_F(PlayerChoices, NoCueShowsBeforeTheFirstFrame) {
+    server.addKnob({.pathRegex = "/api/v1/video/stream", .method = "GET", .latencyMs = 1500, .times = 1});
+    PlayerPage* page = open(directArgs(QStringLiteral("m8")));
+    PlayerPageState& s = page->state();
+    ASSERT_TRUE(waitFor([&] { return s.subtitleName().has_value() && !s.cues().cues().empty(); }));
+    ASSERT_TRUE(s.awaitingFrame()) << "the stream came before its subtitles: the knob's wait is too short";
+    spinFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(page->activeSubtitleShown(), QString());
+    EXPECT_EQ(s.activeCueText(), QString());
+    EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("playerFrameCover"))->isVisible());
+    ASSERT_TRUE(waitFor([&] { return playing(page); }));
+    EXPECT_FALSE(s.awaitingFrame());
+    EXPECT_TRUE(waitFor([&] { return !page->activeSubtitleShown().isEmpty(); }));
+    EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("playerFrameCover"))->isVisible());
+}
+
 TEST_F(PlayerChoices, OnlyTheNewestSubtitleChoiceIsApplied) {
     PlayerPage* page = open(directArgs(QStringLiteral("m8")));
     PlayerPageState& s = page->state();

@@ -58,6 +58,27 @@ TEST_F(PlayerInput, KeysSeekToggleAndMute) {
     EXPECT_FALSE(again.isAccepted());
 }
 
+TEST_F(PlayerInput, PlayAtTheEndStartsTheFilmAgainFromItsBeginning) {
+    MpvPlayer* p = page->state().player();
+    std::vector<std::pair<const char*, std::function<void()>>> ways{{"Space", [&] { QTest::keyClick(page, Qt::Key_Space); }}};
+    for (QToolButton* b : page->findChildren<QToolButton*>())
+        if (b->toolTip() == tr(QStringLiteral("player.play"))) ways.emplace_back(qPrintable(b->objectName()), [b] { b->click(); });
+    ASSERT_EQ(ways.size(), 3u) << "Space, the bar's play button and the one on the picture";
+    for (const auto& [way, press] : ways) {
+        SCOPED_TRACE(way);
+        p->seek(118);
+        p->play();
+        ASSERT_TRUE(waitFor([&] { return p->isEofReached(); })) << position();
+        page->setFocus();
+        press();
+        // The last frame does not stand in for the beginning while the engine goes back there.
+        EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("playerFrameCover"))->isVisible());
+        ASSERT_TRUE(waitFor([&] { return !p->isEofReached() && !p->isPaused() && position() > 0.2 && position() < 20; })) << position();
+        EXPECT_FALSE(page->state().error());
+        EXPECT_TRUE(waitFor([&] { return !page->findChild<QWidget*>(QStringLiteral("playerFrameCover"))->isVisible(); }));
+    }
+}
+
 TEST_F(PlayerInput, DoubleTapZonesSkipOrToggle) {
     struct Case {
         double fraction;

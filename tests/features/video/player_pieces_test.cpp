@@ -1,7 +1,11 @@
-// The player's pure pieces: cue lookup and search, playable addresses, time texts and the volume panel's place.
+// The player's pure pieces: cue lookup and search, playable addresses, time texts, the volume panel's place and the
+// words of the server's transcode reasons.
 #include "features/video/player/cue_index.h"
 #include "features/video/player/playable_url.h"
 #include "features/video/player/player_controls.h"
+#include "features/video/player/player_page_state.h"
+#include "nas_core/i18n.h"
+#include "support/run_task.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +86,28 @@ TEST(VolumePanelPlace, CentredAboveTheButtonAndKeptInside) {
     EXPECT_EQ(volumePanelOrigin(QRect(980, 500, 36, 36), overlay), QPoint(1000 - 76 - 8, 266));  // near the right edge
     EXPECT_EQ(volumePanelOrigin(QRect(0, 500, 36, 36), overlay), QPoint(8, 266));
     EXPECT_EQ(volumePanelOrigin(QRect(500, 100, 36, 36), overlay), QPoint(480, 8));  // near the top
+}
+
+// The server's reasons read in the interface language, from the locale files themselves: a codec by its kind and
+// name, whatever the case the server writes; a reason of another shape as the server wrote it.
+TEST(TranscodeReasonWords, CodecsReadInEveryLanguage) {
+    struct Case {
+        const char* locale;
+        const char* code;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"zh-CN", "video codec hevc", "视频编码 HEVC"}, {"zh-CN", "Audio Codec eac3", "音频编码 EAC3"},
+        {"en-US", "video codec hevc", "Video codec HEVC"}, {"en-US", "audio codec dts", "Audio codec DTS"},
+        {"en-US", "bitrate too high", "bitrate too high"},
+    };
+    I18n::instance().setLoader(loadLocaleAsset);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.code);
+        test::runTask(I18n::instance().load(QString::fromLatin1(c.locale)));
+        EXPECT_EQ(transcodeReasonWords(QString::fromUtf8(c.code)), QString::fromUtf8(c.words));
+    }
+    I18n::instance().reset();
 }
 
 }  // namespace

@@ -106,20 +106,45 @@ TEST(VideoDetailFacts, EpisodesSortBySeasonThenNumberWithMissingAsZero) {
     EXPECT_EQ(order, (QStringList{"none", "s1x", "s1e1", "s1e3", "s1e10", "s2e1"}));
 }
 
-TEST(VideoDetailFacts, HeadFactsAndBadgesKeepTheStoredTexts) {
-    test::useMessages({{"video.detail.minutes", "{count} min"}});
+// Genres and the region read in the interface language, as the cards show them; what the tables do not know stays
+// as stored.
+TEST(VideoDetailFacts, HeadFactsNameGenresAndRegionsInTheInterfaceLanguage) {
+    const Messages chinese{{"video.detail.minutes", "{count} 分钟"}, {"video.detail.sourceNone", "无"},
+                           {"discover.genre.scifi", "科幻"}, {"discover.genre.drama", "剧情"}, {"discover.genre.comedy", "喜剧"}};
+    I18n::instance().reset();
+    I18n::instance().setLoader([chinese](QString) -> QCoro::Task<Messages> { co_return chinese; });
+    test::runTask(I18n::instance().load(QStringLiteral("zh-CN")));
     VideoItem item;
     EXPECT_EQ(videoHeadFactsLine(item), QString());
     EXPECT_TRUE(videoHeadBadges(item).isEmpty());
     item.year = 2011;
-    item.genres = LazyList<QString>::fromJson(Json::parse(R"(["Sci-Fi & Fantasy", 4, "剧情片", "Drama", "Noir"])"));
-    item.regions = LazyList<QString>::of({QStringLiteral("Hong Kong, China"), QStringLiteral("USA")});
+    item.genres = LazyList<QString>::fromJson(Json::parse(R"(["Sci-Fi & Fantasy", 4, "剧情片", "Noir", "Drama"])"));
+    item.regions = LazyList<QString>::of({QStringLiteral("Hong Kong"), QStringLiteral("USA")});
     item.runtimeMin = 97;
-    EXPECT_EQ(videoHeadFactsLine(item), QString::fromUtf8("2011 · Sci-Fi & Fantasy · 剧情片 · Drama · Hong Kong, China · 97 min"));
+    EXPECT_EQ(videoHeadFactsLine(item), QString::fromUtf8("2011 · 科幻 · 剧情 · Noir · 中国香港 · 97 分钟"));
+    EXPECT_EQ(videoMovieFact(item), QString::fromUtf8("2011 · 科幻"));
+    item.genres = LazyList<QString>::of({QStringLiteral("Comedy")});
+    item.year = 0;
+    EXPECT_EQ(videoMovieFact(item), QString::fromUtf8("喜剧"));
+
+    // Where the metadata came from, in words: never the record's raw form.
+    EXPECT_EQ(videoSourceFact(std::nullopt), QString::fromUtf8("无"));
+    EXPECT_EQ(videoSourceFact(Json("tmdb")), QStringLiteral("tmdb"));
+    EXPECT_EQ(videoSourceFact(Json{{"kind", "nfo"}, {"file", "movie.nfo"}}), QStringLiteral("nfo · movie.nfo"));
+    EXPECT_EQ(videoSourceFact(Json{{"weight", 3}}), tr(QStringLiteral("common.unknown")));
+    I18n::instance().reset();
+}
+
+TEST(VideoDetailFacts, HeadFactsAndBadgesKeepUnknownTexts) {
+    test::useMessages({{"video.detail.minutes", "{count} min"}});
+    VideoItem item;
+    item.regions = LazyList<QString>::of({QStringLiteral("Atlantis"), QStringLiteral("USA")});
+    item.genres = LazyList<QString>::of({QStringLiteral("Noir")});
     item.year = 0;
     item.runtimeMin = -3;
+    EXPECT_EQ(videoHeadFactsLine(item), QStringLiteral("Noir · Atlantis"));
     item.genres = {};
-    EXPECT_EQ(videoHeadFactsLine(item), QStringLiteral("Hong Kong, China"));
+    EXPECT_EQ(videoHeadFactsLine(item), QStringLiteral("Atlantis"));
 
     item.code = QStringLiteral("ABC-123");
     item.is4k = true;

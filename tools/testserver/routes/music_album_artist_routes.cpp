@@ -40,7 +40,8 @@ void listGroups(RouteContext& c, bool byArtist) {
     std::map<std::string, Group> groups;
     std::vector<std::string> order;
     for (const auto& t : lib.rows()) {
-        if (t.id <= 0) continue;
+        // A series entry stands for a folder of the album's files, not for a track of its own.
+        if (t.id <= 0 || t.showType == "series") continue;
         if (!sources.empty() && std::none_of(sources.begin(), sources.end(), [&](const auto& s) { return t.folder.rfind(s, 0) == 0; }))
             continue;
         const std::string& name = byArtist ? t.artist : t.album;

@@ -97,7 +97,7 @@ QCoro::Task<void> MpvPlaybackEngine::open(QString uri, Micros start) {
         co_await std::move(loading);
     } catch (const MpvOpenError& e) {
         // The player's texts name no address; the redaction stays for what libmpv itself wrote.
-        throw MpvOpenError(redactSecrets(QString::fromUtf8(e.what())), e.replaced);
+        throw MpvOpenError(redactSecrets(QString::fromUtf8(e.what())), e.replaced, e.httpStatus);
     }
 }
 

@@ -83,6 +83,13 @@ void PlaybackController::onCompleted() {
 void PlaybackController::onError(const PlaybackError& error) {
     if (error.benign) return;
     _stallTimer.stop();
+    if (_renewableOpen) {
+        // The open under way first tries a renewed access (the engine often names no status for a refused stream),
+        // and tells this failure only if that does not help.
+        _heldBackError = {_openGeneration, error.message};
+        setState(PlaybackFailed{});
+        return;
+    }
     setState(PlaybackFailed{});
     runDetached(_tellFailure(error.message, _openedUri, _openGeneration));
 }
@@ -97,7 +104,7 @@ QCoro::Task<void> PlaybackController::_tellFailure(QString engineText, QString u
 
 // ---- opening ----
 
-QCoro::Task<void> PlaybackController::_openCurrent(bool forceReload) {
+QCoro::Task<void> PlaybackController::_openCurrent(bool forceReload, bool mayRenewAccess) {
     const Track* current = _queue.current();
     if (!current) {
         setState(PlaybackIdle{});
@@ -118,6 +125,8 @@ QCoro::Task<void> PlaybackController::_openCurrent(bool forceReload) {
     _stallTimer.stop();
     setState(PlaybackLoading{track, start});
     QPointer<PlaybackController> self(this);
+    std::exception_ptr failure;
+    _renewableOpen = mayRenewAccess && _renewAccess;
     try {
         std::optional<QString> resolved;
         if (_resolveUri) {
@@ -135,7 +144,11 @@ QCoro::Task<void> PlaybackController::_openCurrent(bool forceReload) {
         if (!self || _openGeneration != generation) co_return;
         // The file failed between its load and this point (no sound output, a broken stream): the failure stands,
         // and the next play opens it again.
-        if (std::holds_alternative<PlaybackFailed>(_state)) co_return;
+        if (std::holds_alternative<PlaybackFailed>(_state)) {
+            if (_heldBackError.first == generation) runDetached(_tellFailure(_heldBackError.second, _openedUri, generation));
+            _renewableOpen = false;
+            co_return;
+        }
         _loadedUri = track.uri;
         _resumePosition = Micros(0);
         // The engine may have told the start of playback (and the length it found) while the open went on: that
@@ -147,11 +160,33 @@ QCoro::Task<void> PlaybackController::_openCurrent(bool forceReload) {
         if (const auto* p = std::get_if<PlaybackPaused>(&_state); p && p->track.id == track.id) co_return;
         setState(PlaybackReady{track, start, track.duration.value_or(Micros(0)), Micros(0)});
     } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (_openGeneration == generation) _renewableOpen = false;
+    if (!failure || _openGeneration != generation) co_return;
+    if (mayRenewAccess && _renewAccess) {
+        // The server may have refused the stream's access (it restarted and forgot the sign-in the address
+        // carries): when the access can be renewed the track is opened once more, before anything is told.
+        QCoro::Task<bool> renewing = _renewAccess(_openedUri);
+        const bool renewed = co_await std::move(renewing);
         if (!self || _openGeneration != generation) co_return;
-        // The engine's error, when there was one, has told it already.
-        const bool told = std::holds_alternative<PlaybackFailed>(_state);
-        setState(PlaybackFailed{});
-        if (!told) emit failed(playbackFailure(std::current_exception()));
+        if (renewed) {
+            _resumePosition = start;
+            QCoro::Task<void> again = _openCurrent(true, false);
+            co_await std::move(again);
+            co_return;
+        }
+    }
+    // The engine's error, when there was one, has told it already, unless the open held it back.
+    const bool heldBack = _heldBackError.first == generation;
+    const bool told = std::holds_alternative<PlaybackFailed>(_state) && !heldBack;
+    setState(PlaybackFailed{});
+    if (heldBack) {
+        QCoro::Task<void> telling = _tellFailure(_heldBackError.second, _openedUri, generation);
+        co_await std::move(telling);
+    } else if (!told) {
+        emit failed(playbackFailure(failure));
     }
 }
 

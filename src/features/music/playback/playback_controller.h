@@ -25,11 +25,15 @@ public:
 
     using ResolveUri = std::function<QCoro::Task<std::optional<QString>>(Track track)>;
     using LoadMore = std::function<QCoro::Task<bool>()>;
+    // The stream at `refusedUri` failed to open: renews what gives access to it when the server no longer takes it
+    // (the session's sign-in) and answers whether a new access was had, so that the track is opened again.
+    using RenewAccess = std::function<QCoro::Task<bool>(QString refusedUri)>;
 
     explicit PlaybackController(PlaybackEngine* engine, QObject* parent = nullptr);
 
     void setResolveUri(ResolveUri hook) { _resolveUri = std::move(hook); }
     void setLoadMore(LoadMore hook) { _loadMore = std::move(hook); }
+    void setRenewAccess(RenewAccess hook) { _renewAccess = std::move(hook); }
     void setStallTimeout(std::chrono::milliseconds timeout) { _stallTimer.setInterval(timeout); }
     void setRandom(PlaybackQueue::Random random) { _random = std::move(random); }
 
@@ -62,7 +66,9 @@ signals:
     void failed(const std::function<QString()>& why);
 
 private:
-    QCoro::Task<void> _openCurrent(bool forceReload);
+    // `mayRenewAccess`: a stream that fails to open has its access renewed where that is possible, and is opened once
+    // more before the failure is told.
+    QCoro::Task<void> _openCurrent(bool forceReload, bool mayRenewAccess = true);
     QCoro::Task<void> _handleEnd();
     void _recoverStall();
     QCoro::Task<void> _tellFailure(QString engineText, QString uri, quint64 generation);
@@ -81,6 +87,9 @@ private:
     PlaybackQueue _queue;
     ResolveUri _resolveUri;
     LoadMore _loadMore;
+    RenewAccess _renewAccess;
+    bool _renewableOpen = false;  // an open is under way whose refusal renews the access instead of being told
+    std::pair<quint64, QString> _heldBackError;  // the engine's error during a renewable open, and that open
     quint64 _openGeneration = 0;
     std::optional<QString> _loadedUri;
     QString _openedUri;  // what the engine was last asked to open

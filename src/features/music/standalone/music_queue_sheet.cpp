@@ -255,6 +255,11 @@ void MusicQueueSheet::refresh() {
 void MusicQueueSheet::showEvent(QShowEvent* event) {
     ui::NasDialogFrame::showEvent(event);
     place();
+    // The sheet opens at the playing track, however far down the queue it is.
+    layout()->activate();
+    const int current = _service.index();
+    if (current >= 0 && current < _list->queueModel().rowCount())
+        _list->scrollTo(_list->queueModel().index(current), QAbstractItemView::PositionAtCenter);
 }
 
 void MusicQueueSheet::place() {

@@ -8,6 +8,7 @@
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_spinner.h"
+#include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/kept_text.h"
 #include "shell/full_window_route.h"
@@ -143,6 +144,8 @@ PhotoVideoPage::PhotoVideoPage(PhotoContext context, Params params, Options opti
     connect(p, &MpvPlayer::playbackRestarted, this, [this] { _buffering = false; refresh(); });
     connect(p, &MpvPlayer::bufferingChanged, this, [this](bool b) { _buffering = b; refresh(); });
     connect(p, &MpvPlayer::errorOccurred, this, &PhotoVideoPage::onError);
+    // The picture plays on without sound: the user is told why it is silent.
+    connect(p, &MpvPlayer::audioOutputMissing, this, [this] { ui::NasSnack::show(this, ui::translated(QStringLiteral("player.noAudioOutput"))); });
 
     _fade.setDuration(150);
     connect(&_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {

@@ -181,12 +181,9 @@ Placed placeWith(size_t keptLines, const QRectF& art, const VideoItem& item, boo
     marks.compactBadge = !item.watched && pill.width() + (withMore ? kApart + kMoreButton : 0) > room;
     marks.badge = put(QRectF(QPointF(art.left() + kMarkInset, top), VideoWatchedBadge::badgeSize(item.watched, base, marks.compactBadge)), kApart);
     const size_t kept = std::min(keptLines, lines.size());
-    double widest = 0;
-    for (size_t i = 0; i < kept; ++i) widest = std::max(widest, lines[i].width);
-    // The corner's lines stand beside the badge with the button under them; where they do not fit there, the button
-    // takes the top right corner and the lines go under the badge and the button.
-    const bool besideBadge = kept == 0 || !marks.badge || art.right() - kMarkInset - widest >= marks.badge->right() + kApart;
-    if (withMore && !besideBadge) marks.more = put(moreAtTop, kApart);
+    // The button keeps the top right corner on every card, whatever marks the card has, so that it stands in one
+    // place across a grid; the corner's lines go under it.
+    if (withMore) marks.more = put(moreAtTop, kApart);
     std::optional<QRectF> last;
     for (size_t i = 0; i < kept; ++i) {
         const CornerLine& line = lines[i];
@@ -204,8 +201,6 @@ Placed placeWith(size_t keptLines, const QRectF& art, const VideoItem& item, boo
         }
         last = placed;
     }
-    if (withMore && !marks.more)
-        marks.more = put(moreAtTop.translated(0, last ? std::max(art.top() + kBelowCorner, last->bottom() + kApart) - top : 0), kApart);
     if (item.favorite) marks.heart = put(heartAt, kApart);
     return out;
 }

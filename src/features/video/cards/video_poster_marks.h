@@ -2,9 +2,9 @@
 
 // Where the marks over a card's art stand: the watched badge at the top left, the chips and flags of the top right
 // corner, the "more" button, the heart and the pills along the foot. Every mark keeps a few pixels from the others
-// or moves down to a line of its own. Where the corner's lines do not fit beside the badge, the "more" button takes
-// the top right corner and the lines go under both; on a card too narrow for the unwatched pill's words beside the
-// button the pill is a disc. The corner's chips and flags wrap onto as many lines as they need; on a card too small
+// or moves down to a line of its own. The "more" button keeps the top right corner on every card (one place across
+// a grid) and the corner's lines go under it; on a card too narrow for the unwatched pill's words beside the button
+// the pill is a disc. The corner's chips and flags wrap onto as many lines as they need; on a card too small
 // for every mark the pills keep to one line, then the chips grow smaller, and only then are chips left out. The
 // badge, the buttons, the score and the format flags stay.
 

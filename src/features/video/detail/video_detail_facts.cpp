@@ -1,6 +1,8 @@
 #include "features/video/detail/video_detail_facts.h"
 
 #include "features/video/cards/video_card_facts.h"
+#include "features/video/labels/video_genre_labels.h"
+#include "features/video/labels/video_region_labels.h"
 #include "nas_core/api/models/video_items.h"
 #include "nas_core/i18n.h"
 
@@ -96,10 +98,28 @@ std::vector<VideoItem> sortedEpisodes(std::vector<VideoItem> episodes) {
 QString videoHeadFactsLine(const VideoItem& item) {
     QStringList facts;
     if (item.year && *item.year > 0) facts << QString::number(*item.year);
-    facts << firstTexts(item.genres, 3) << firstTexts(item.regions, 1);
+    for (const QString& genre : firstTexts(item.genres, 3)) facts << genreLabel(genre);
+    for (const QString& region : firstTexts(item.regions, 1)) facts << regionLabel(region);
     if (item.runtimeMin && *item.runtimeMin > 0)
         facts << tr(QStringLiteral("video.detail.minutes"), {{QStringLiteral("count"), *item.runtimeMin}});
     return facts.join(QStringLiteral(" · "));
+}
+
+QString videoMovieFact(const VideoItem& item) {
+    QStringList movie;
+    if (item.year && *item.year > 0) movie << QString::number(*item.year);
+    if (const QStringList genres = firstTexts(item.genres, 1); !genres.isEmpty()) movie << genreLabel(genres.front());
+    return movie.join(QStringLiteral(" · "));
+}
+
+QString videoSourceFact(const std::optional<Json>& source) {
+    if (!source || source->is_null()) return tr(QStringLiteral("video.detail.sourceNone"));
+    if (source->is_string()) return QString::fromStdString(source->get<std::string>());
+    // A record names its kind and, for a metadata file, the file: read as words, never as its raw form.
+    QStringList words;
+    for (const char* key : {"kind", "source", "provider", "name", "file"})
+        if (const auto text = textMember(*source, key); text && !text->trimmed().isEmpty() && !words.contains(*text)) words << text->trimmed();
+    return words.isEmpty() ? tr(QStringLiteral("common.unknown")) : words.join(QStringLiteral(" · "));
 }
 
 QStringList videoHeadBadges(const VideoItem& item) {

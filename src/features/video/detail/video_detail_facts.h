@@ -44,9 +44,13 @@ PersonSecondLine personSecondLine(const Json& info, const QString& roleLabel);
 // The episodes by season, then episode number; a missing number counts as 0.
 std::vector<VideoItem> sortedEpisodes(std::vector<VideoItem> episodes);
 
-// The head's facts: year, the first three genres and the first region as stored, the scraped
-// running time; " · " between.
+// The head's facts: year, the first three genres and the first region in the interface language (as stored when the
+// tables do not know them), the scraped running time; " · " between.
 QString videoHeadFactsLine(const VideoItem& item);
+// The file section's movie cell: the year and the first genre in the interface language, " · " between.
+QString videoMovieFact(const VideoItem& item);
+// Where the metadata came from, in words: a text as it stands, a record by its kind and file, "none" when unset.
+QString videoSourceFact(const std::optional<Json>& source);
 // The head's badges: the code, then the technical flags.
 QStringList videoHeadBadges(const VideoItem& item);
 

@@ -5,6 +5,7 @@
 #include "features/video/cards/video_card_facts.h"
 #include "features/video/detail/video_detail_facts.h"
 #include "features/video/detail/video_detail_router.h"
+#include "features/video/detail/video_overview_text.h"
 #include "features/video/detail/video_play_actions.h"
 #include "features/video/jp/video_jp_actor_page.h"
 #include "features/video/list/video_person_list.h"
@@ -691,17 +692,21 @@ QWidget* VideoDetailPage::overview() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     column->addWidget(sectionTitle("video.detail.overview"));
-    auto* text = new QLabel(_item.overview.value_or(QString()));
-    ui::usePlainText(text);
+    auto* text = new VideoOverviewText(_item.overview.value_or(QString()), _overviewExpanded);
     text->setObjectName(QStringLiteral("videoDetailOverview"));
-    text->setWordWrap(true);
-    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // a cut text keeps its first lines
-    if (!_overviewExpanded) text->setMaximumHeight(text->fontMetrics().lineSpacing() * 8);
-    auto* card = new ui::NasCard(text, [this] {
+    const auto toggle = [this] {
         _overviewExpanded = !_overviewExpanded;
         QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
-    }, {12, 10, 12, 10});
+    };
+    auto* card = new ui::NasCard(text, toggle, {12, 10, 12, 10});
     column->addWidget(card);
+    // A visible way to the rest of a long text (and back), shown while the text is longer than the collapsed lines.
+    auto* more = new ui::NasButton(nas::tr(_overviewExpanded ? QStringLiteral("video.detail.overviewLess") : QStringLiteral("video.detail.overviewMore")),
+                                   ui::NasButton::Variant::text, toggle);
+    more->setObjectName(QStringLiteral("videoDetailOverviewMore"));
+    more->hide();
+    connect(text, &VideoOverviewText::longerThanCollapsedChanged, more, &QWidget::setVisible);
+    column->addWidget(more, 0, Qt::AlignLeft);
     return box;
 }
 
@@ -810,14 +815,8 @@ QWidget* VideoDetailPage::fileSection() {
     grid->addWidget(cell("video.detail.fileSize", _item.size > 0 ? ui::formatBytes(_item.size) : QStringLiteral("—")), 1, 0);
     const bool known = _item.width && _item.height && *_item.width > 0 && *_item.height > 0;
     grid->addWidget(cell("video.detail.trackVideo", known ? QStringLiteral("%1×%2").arg(*_item.width).arg(*_item.height) : t("ui.book.hd9c32a")), 1, 1);
-    QStringList movie;
-    if (_item.year && *_item.year > 0) movie << QString::number(*_item.year);
-    if (!_item.genres.isEmpty()) movie << _item.genres.at(0);
-    grid->addWidget(cell("video.detail.movie", movie.join(QStringLiteral(" · "))), 2, 0);
-    const QString source = !_item.nfoSource ? QStringLiteral("none")
-                           : _item.nfoSource->is_string() ? jsonString(*_item.nfoSource)
-                                                          : QString::fromStdString(_item.nfoSource->dump());
-    grid->addWidget(cell("video.detail.source", source), 2, 1);
+    grid->addWidget(cell("video.detail.movie", videoMovieFact(_item)), 2, 0);
+    grid->addWidget(cell("video.detail.source", videoSourceFact(_item.nfoSource)), 2, 1);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     column->addWidget(panel(grid));

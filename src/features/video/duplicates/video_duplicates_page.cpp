@@ -29,6 +29,7 @@
 #include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/navigation/nas_refresh_button.h"
 #include "nas_ui/paint/text_label.h"
+#include "shell/mobile_frame.h"
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/scope/kept_text.h"
 #include "nas_ui/scope/scroll_keeper.h"
@@ -43,6 +44,14 @@
 
 namespace nas {
 namespace {
+
+// What a group was matched by, in words: the server's keys for the title, the film code and the size; another key
+// as the server names it.
+QString duplicateKeyLabel(const QString& key) {
+    for (const char* known : {"title", "code", "size"})
+        if (key == QLatin1String(known)) return tr(QStringLiteral("video.dup.key.") + key);
+    return key;
+}
 
 using nas::t;
 QString tn(const char* key, const char* name, qint64 value) { return countedText(QLatin1String(key), value, QLatin1String(name)); }
@@ -249,7 +258,7 @@ QCoro::Task<void> VideoDuplicatesPage::openItem(QString id) {
 
 void VideoDuplicatesPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const bool narrowChanged = narrowBar() != _builtNarrowBar;
+    const bool narrowChanged = narrowBar() != _builtNarrowBar || isCompactWidth(this) != _builtUnderShellTitle;
     // A window that narrows or widens past a column count keeps the place the person had scrolled to.
     if (narrowChanged || (_result && !_state.loading && !_state.error && duplicateGridMetrics(width()).columns != _builtColumns))
         ui::rebuildKeepingScroll(this, [this] { redraw(); });
@@ -272,7 +281,13 @@ QWidget* VideoDuplicatesPage::appBar() {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 8, 12, 8);
     row->setSpacing(8);
-    row->addWidget(ui::kept(ui::makeLabel(QString(), 18, QFont::DemiBold, ui::NasTextColor::onSurface()), ui::translated("video.duplicate.title")));
+    // A narrow window's frame names the page in its own header above: the page does not name it again.
+    _builtUnderShellTitle = isCompactWidth(this);
+    if (!_builtUnderShellTitle) {
+        QLabel* title = ui::makeLabel(QString(), 18, QFont::DemiBold, ui::NasTextColor::onSurface());
+        title->setObjectName(QStringLiteral("dupTitle"));
+        row->addWidget(ui::kept(title, ui::translated("video.duplicate.title")));
+    }
     row->addStretch(1);
     // A narrow bar shows the text actions as icons with their text as the tooltip, so that the bar keeps the width.
     _builtNarrowBar = narrowBar();
@@ -401,7 +416,9 @@ QWidget* VideoDuplicatesPage::groupSection(const VideoDuplicateGroup& group, int
     // The keys the group was matched by, as small chips.
     for (const QString& key : group.keys) {
         auto* chip = new VideoTonalBox({5, 1, 5, 1}, 4);
-        chip->row()->addWidget(ui::makeLabel(key, 9, QFont::Normal, ui::NasTextColor::onSurface()));
+        QLabel* label = ui::makeLabel(duplicateKeyLabel(key), 9, QFont::Normal, ui::NasTextColor::onSurface());
+        label->setObjectName(QStringLiteral("dupKey"));
+        chip->row()->addWidget(label);
         header->addWidget(chip);
     }
     header->addStretch(1);

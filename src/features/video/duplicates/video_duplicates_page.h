@@ -86,6 +86,7 @@ private:
     QWidget* _body = nullptr;
     int _builtColumns = 0;
     bool _builtNarrowBar = false;
+    bool _builtUnderShellTitle = false;  // the window is narrow: its frame's header names the page
 };
 
 }  // namespace nas

@@ -1,5 +1,7 @@
 #include "features/video/labels/video_region_labels.h"
 
+#include "nas_core/i18n.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -99,6 +101,11 @@ QString normalizedRegion(const QString& raw) {
     for (const QChar c : raw.trimmed().toLower())
         if (!c.isSpace() && !dropped.contains(c)) out += c;
     return out;
+}
+
+QString regionLabel(const QString& raw) {
+    const std::vector<RegionOption> options = groupRegions({raw}, I18n::instance().locale());
+    return options.empty() ? raw : options.front().label;
 }
 
 std::vector<RegionOption> groupRegions(const QStringList& rawValues, const QString& localeCode) {

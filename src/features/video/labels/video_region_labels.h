@@ -18,6 +18,9 @@ QString normalizedRegion(const QString& raw);
 
 using RegionOption = LabelOption;
 
+// A region's label in the interface language; the raw text as it stands when the table does not know it.
+QString regionLabel(const QString& raw);
+
 // One option per known region met (labelled in Chinese when `localeCode` starts with "zh", else in English) and one
 // per unknown value, alike values sharing one; sorted by label.
 std::vector<RegionOption> groupRegions(const QStringList& rawValues, const QString& localeCode);

@@ -18,7 +18,10 @@
 
 namespace nas {
 
-QString PlayerPageState::activeCueText() const { return cueLayerOn() ? _cues.activeText(absPositionMs()) : QString(); }
+QString PlayerPageState::activeCueText() const {
+    // A cue waits for its picture: words alone over black (or over the frame of before) are no subtitle.
+    return cueLayerOn() && !_awaitingFrame ? _cues.activeText(absPositionMs()) : QString();
+}
 
 bool PlayerPageState::cueLayerOn() const { return _subtitleName.has_value() && !_cues.isEmpty(); }
 

@@ -171,6 +171,16 @@ void PlayerPage::build() {
     if (_env.engine.videoOutput == QLatin1String("libmpv")) _video = makeVideoSurface(_state->player(), this);
     else _video = new QWidget(this);  // no picture output: the surface stays black
     _video->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Over the picture until the first frame of an open (or of a replay from the start) is shown: the frame of
+    // before never stands in for it.
+    _frameCover = new DarkPanel(255, 0, this);
+    _frameCover->setObjectName(QStringLiteral("playerFrameCover"));
+    _frameCover->setAttribute(Qt::WA_TransparentForMouseEvents);
+    {
+        auto* column = new QVBoxLayout(_frameCover);
+        column->addWidget(new ui::NasSpinner(36, 4, _frameCover), 0, Qt::AlignCenter);
+    }
+    _frameCover->hide();
 
     _gestures = new PlayerGestureArea(_env.timings.longPress, this);
     connect(_gestures, &PlayerGestureArea::tapped, this, &PlayerPage::toggleControls);
@@ -389,6 +399,7 @@ void PlayerPage::resizeEvent(QResizeEvent* event) {
 void PlayerPage::relayout() {
     const QRect all = rect();
     _video->setGeometry(all);
+    _frameCover->setGeometry(all);
     _gestures->setGeometry(all);
     for (QWidget* layer : {_preparing, _errorLayer})
         if (layer) layer->setGeometry(all);
@@ -452,6 +463,7 @@ void PlayerPage::refresh() {
         _preparingHint->setText(nas::tr(QStringLiteral("player.preparingHint"), {{QStringLiteral("reason"), _state->reasonText()}}));
         fitWrapped(_preparingHint, std::min(kMeasure, width() - 2 * kPageMargin));
     }
+    _frameCover->setVisible(!failed && !preparing && _state->awaitingFrame());
     const bool status = !failed && !_state->preparing() && (_state->jumping() || _state->switching());
     _statusCard->setVisible(status);
     if (status) {
@@ -524,10 +536,7 @@ void PlayerPage::refreshProgress() {
 
 QString PlayerPage::activeSubtitleShown() const { return _subtitle->isVisible() ? _subtitle->text() : QString(); }
 
-void PlayerPage::togglePlay() {
-    MpvPlayer* player = _state->player();
-    player->setPaused(!player->isPaused());
-}
+void PlayerPage::togglePlay() { _state->togglePlay(); }
 
 void PlayerPage::resetHideTimer() { _hideTimer.start(); }
 

@@ -121,6 +121,7 @@ private:
     QPointer<QObject> _startAfter;  // a replaced page that must be gone before this one opens
 
     QWidget* _video = nullptr;
+    QWidget* _frameCover = nullptr;
     PlayerGestureArea* _gestures = nullptr;
     QLabel* _subtitle = nullptr;
     QWidget* _preparing = nullptr;

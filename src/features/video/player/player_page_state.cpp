@@ -96,6 +96,10 @@ PlayerPageState::PlayerPageState(PlayerPageArgs args, PlayerEnvironment env, QOb
         _lastStreamMs = qint64(seconds * 1000);
     });
     connect(_player.get(), &MpvPlayer::eofReachedChanged, this, &PlayerPageState::onEndReached);
+    connect(_player.get(), &MpvPlayer::playbackRestarted, this, [this] {
+        if (!std::exchange(_awaitingFrame, false)) return;
+        emit changed();
+    });
 }
 
 PlayerPageState::~PlayerPageState() {
@@ -200,6 +204,7 @@ QCoro::Task<void> PlayerPageState::_openUrl(QString url, std::optional<qint64> s
     std::exception_ptr failure;
     bool replaced = false;
     int httpStatus = 0;
+    _awaitingFrame = true;
     ++_loadsInFlight;
     try {
         QCoro::Task<void> load = _player->load(url);

@@ -19,6 +19,10 @@ namespace nas {
 class MpvPlayer;
 class PlayerAudioFocus;
 
+// One of the server's reasons for transcoding in words of the interface language: a codec the client cannot play
+// ("video codec hevc") by its kind and name, another reason by its text key, else as the server wrote it.
+QString transcodeReasonWords(const QString& code);
+
 enum class PlayerLoopMode { none, single, loop };
 
 // The playback core of the video player page: one engine for the page's life, direct play or server transcode
@@ -62,6 +66,8 @@ public:
     int renewCount() const { return _renewCount; }
     // A fresh address is being asked for or opened.
     bool renewing() const { return _renewing; }
+    // No frame of the open file, or of a replay from its start, has been shown yet: the screen shows none of before.
+    bool awaitingFrame() const { return _awaitingFrame; }
     // The picture plays without sound: the engine found no working sound output.
     bool noAudioOutput() const;
     int sourceHeight() const { return _srcHeight; }
@@ -75,6 +81,8 @@ public:
     qint64 absPositionMs(double playerSeconds) const;
     qint64 loadedEndMs() const;
 
+    // Pauses what plays, plays what is paused; at the end of the film, play starts it again from its beginning.
+    void togglePlay();
     // Far seeks start a new session; near ones (and direct play) seek the engine. Completes when done.
     QCoro::Task<void> seekTo(qint64 targetMs, bool allowJump = true);
     QCoro::Task<void> seekBy(int seconds);
@@ -184,6 +192,7 @@ private:
     std::unique_ptr<MpvPlayer> _player;
     std::unique_ptr<PlayerAudioFocus> _focus;
     bool _closed = false;
+    bool _awaitingFrame = false;
     quint64 _generation = 0;
     int _loadsInFlight = 0;
     qint64 _lastStreamMs = 0;  // the engine's last reported position in the open stream

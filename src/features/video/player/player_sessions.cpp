@@ -11,6 +11,8 @@
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 
+#include <QRegularExpression>
+
 namespace nas {
 
 namespace {
@@ -145,6 +147,16 @@ qint64 PlayerPageState::loadedEndMs() const {
     return std::max(streamEnd, _transcodedMs >= 1 ? _transcodedMs : 0);
 }
 
+void PlayerPageState::togglePlay() {
+    const bool atEnd = _player->isLoaded() && _player->isEofReached();
+    if (!atEnd) return _player->setPaused(!_player->isPaused());
+    // A session stream that begins later in the film holds no beginning: a new one is made from 0, and plays.
+    _awaitingFrame = true;
+    emit changed();
+    if (_transcoding && _startMs > 0) return runDetached(seekTo(0));
+    _player->play();
+}
+
 QCoro::Task<void> PlayerPageState::seekTo(qint64 targetMs, bool allowJump) {
     const qint64 length = timelineDurationMs();
     qint64 target = std::max<qint64>(0, targetMs);
@@ -275,15 +287,24 @@ QStringList PlayerPageState::reasons() const {
     return out;
 }
 
+QString transcodeReasonWords(const QString& code) {
+    // The server names a codec the client cannot play as "video codec <name>" or "audio codec <name>".
+    static const QRegularExpression codec(QStringLiteral("^\\s*(video|audio)\\s+codec\\s+(\\S+)\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = codec.match(code); m.hasMatch()) {
+        const bool video = m.captured(1).compare(QLatin1String("video"), Qt::CaseInsensitive) == 0;
+        return nas::tr(video ? QStringLiteral("player.reason.videoCodec") : QStringLiteral("player.reason.audioCodec"),
+                       {{QStringLiteral("codec"), m.captured(2).toUpper()}});
+    }
+    const QString key = QStringLiteral("player.reason.") + code;
+    const QString text = nas::tr(key);
+    return text == key ? code : text;
+}
+
 QString PlayerPageState::reasonText() const {
     const QStringList codes = reasons();
     if (codes.isEmpty()) return nas::tr(QStringLiteral("player.hdr"));
     QStringList texts;
-    for (const QString& code : codes) {
-        const QString key = QStringLiteral("player.reason.") + code;
-        const QString text = nas::tr(key);
-        texts << (text == key ? code : text);
-    }
+    for (const QString& code : codes) texts << transcodeReasonWords(code);
     return texts.join(QStringLiteral(" / "));
 }
 

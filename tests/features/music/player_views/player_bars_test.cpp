@@ -14,12 +14,16 @@
 #include "features/music/player_views/stage/hover_seek_bar.h"
 #include "features/music/player_views/stage/stage_bottom_bar.h"
 #include "features/music/player_views/stage/stage_sheet.h"
+#include "features/music/playback/playback_engine.h"
 #include "features/music/shell/compat/music_text_table.h"
+#include "features/music/shell/compat/ui/toast_util.h"
+#include "nas_core/i18n.h"
 #include "features/music/shell/list/batch/music_batch_actions.h"
 #include "features/music/shell/list/controller/music_list_controller.h"
 #include "features/music/shell/playlist/service/play_list_records.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_spinner.h"
+#include "nas_ui/theme/style_scope.h"
 #include "player_views_fixture.h"
 #include "shell/shell_back.h"
 #include "testserver/data/music_compat_playlists.h"
@@ -91,6 +95,29 @@ TEST_F(MusicDockTest, HiddenWithoutACurrentSongAndShowsTheSongOnceOneIsPlaying) 
     clickCentre(dock->leftArea()->disc());
     EXPECT_EQ(stageOpens, 1);
     saveScreenshot(*window, QStringLiteral("music_dock_light"));
+}
+
+// A song that cannot be heard: once its toast has gone the dock still says why, in the error colour, in place of the
+// line under the title, until something plays again.
+TEST_F(MusicDockTest, TheDockKeepsWhyTheSongIsSilentUntilSomethingPlays) {
+    play(1);
+    QLabel* line = dock->leftArea()->subtitle();
+    const QString usual = line->text();
+    emit engine->audioOutputMissing();
+    emit engine->errorOccurred(PlaybackError{QStringLiteral("audio output initialization failed"), false});
+    ASSERT_TRUE(spinUntil([&] { return !player->isPlaying(); }));
+    ToastUtil::dismiss();
+    const QString why = nas::tr(QStringLiteral("music.noAudioOutput"));
+    EXPECT_TRUE(spinUntil([&] { return line->isVisible() && line->text() == why; })) << line->text().toStdString();
+    EXPECT_EQ(line->palette().color(QPalette::WindowText), ui::nasTheme(line).colors.error);
+    spinFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(line->text(), why) << "the reason went before anything played";
+
+    // Play opens the song again, and this time it plays.
+    runTask(player->play());
+    emit engine->playingChanged(true);
+    EXPECT_TRUE(spinUntil([&] { return line->text() == usual; })) << line->text().toStdString();
+    EXPECT_NE(line->palette().color(QPalette::WindowText), ui::nasTheme(line).colors.error);
 }
 
 TEST_F(MusicDockTest, TheSongsPartKeepsItsShareWithoutAnArtistOrAHeart) {

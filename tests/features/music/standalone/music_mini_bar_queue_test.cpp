@@ -116,6 +116,23 @@ TEST_F(MusicPlayerViewsTest, TheQueueSheetMarksOnlyTheCurrentEntryAndEditsByPosi
     EXPECT_TRUE(service->queue().empty());
 }
 
+// A long queue playing near its end: the sheet opens with the playing row in view, not at the top.
+TEST_F(MusicPlayerViewsTest, TheQueueSheetOpensAtThePlayingTrack) {
+    makeService();
+    auto* owner = show(new QWidget, QSize(900, 800));
+    std::vector<MusicTrack> many;
+    for (int i = 0; i < 40; ++i) many.push_back(tracks[std::size_t(i) % tracks.size()]);
+    runTask(service->playQueue(many, 36));
+    auto* sheet = new MusicQueueSheet(*service, owner);
+    sheet->show();
+    MusicQueueList* list = sheet->list();
+    ASSERT_TRUE(spinUntil([&] { return list->isVisible() && list->viewport()->height() > MusicQueueList::kRowHeight; }));
+    const QRect playing = list->visualRect(list->queueModel().index(36));
+    EXPECT_TRUE(list->viewport()->rect().contains(playing)) << "the playing row lies at " << playing.y() << " of a view "
+                                                            << list->viewport()->height() << " high";
+    sheet->close();
+}
+
 TEST_F(MusicPlayerViewsTest, AnEmptyQueueSheetSaysSoAndCannotBeCleared) {
     makeService();
     auto* owner = show(new QWidget, QSize(600, 500));

@@ -33,7 +33,7 @@ protected:
     }
 };
 
-TEST_F(VideoPosterCardTest, TheMoreButtonSitsBelowTheFlagsAndHidesWhileSelecting) {
+TEST_F(VideoPosterCardTest, TheMoreButtonKeepsTheTopRightCornerAndHidesWhileSelecting) {
     struct Case {
         const char* name;
         bool flagged;
@@ -41,7 +41,7 @@ TEST_F(VideoPosterCardTest, TheMoreButtonSitsBelowTheFlagsAndHidesWhileSelecting
         bool withMore;
         std::optional<double> top;  // none: no button
     };
-    for (const Case& c : {Case{"plain", false, false, true, 6.0}, Case{"4K", true, false, true, 30.0},
+    for (const Case& c : {Case{"plain", false, false, true, 6.0}, Case{"4K", true, false, true, 6.0},
                           Case{"selecting", true, true, true, std::nullopt}, Case{"no action", false, false, false, std::nullopt}}) {
         VideoItem item = film();
         item.is4k = c.flagged;
@@ -54,6 +54,37 @@ TEST_F(VideoPosterCardTest, TheMoreButtonSitsBelowTheFlagsAndHidesWhileSelecting
             EXPECT_DOUBLE_EQ(more->right(), poster->width() - 6.0) << c.name;
         }
         delete poster;
+    }
+}
+
+// Across one grid the "more" button stands in one place on every card, whatever marks each card carries, from a wide
+// card down to a poster at 70 % of a phone's grid; the corner's marks keep clear of it.
+TEST_F(VideoPosterCardTest, TheMoreButtonStandsInOnePlaceOnEveryCardOfAGrid) {
+    const auto variant = [this](const char* which) {
+        VideoItem item = film();
+        const QString kind = QString::fromLatin1(which);
+        item.watched = kind != "unwatched";
+        item.favorite = kind == "favourite";
+        item.is4k = kind == "4K" || kind == "everything";
+        if (kind == "everything") {
+            item.hasSubtitle = item.chineseSub = item.uncensored = item.dolbyVision = item.dolbyAtmos = true;
+            item.watched = false;
+        }
+        return item;
+    };
+    for (double width : {190.0, 120.0, 84.0, 74.0}) {
+        SCOPED_TRACE(width);
+        std::optional<QRectF> first;
+        for (const char* which : {"plain", "unwatched", "favourite", "4K", "everything"}) {
+            SCOPED_TRACE(which);
+            const VideoItem item = variant(which);
+            const QRectF rect(0, 0, width, videoPosterCardHeight(item, false, width));
+            const VideoPosterCardLayout layout = layoutVideoPosterCard(rect, item, {.hasMore = true}, window->font());
+            ASSERT_TRUE(layout.more);
+            if (!first) first = layout.more;
+            EXPECT_EQ(*layout.more, *first) << "the button moved from card to card";
+            for (const QRectF& chip : layout.cornerBoxes) EXPECT_FALSE(chip.intersects(*layout.more));
+        }
     }
 }
 

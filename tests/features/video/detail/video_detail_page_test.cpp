@@ -1,6 +1,7 @@
 // The detail page against the stand-in: its loaders, the episode buttons, the people with their performer details,
 // play, favourite (restored on failure), refreshing and the blurred backdrop.
 #include "features/video/detail/video_detail_fixture.h"
+#include "features/video/detail/video_overview_text.h"
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/theme/style_scope.h"
@@ -243,8 +244,9 @@ TEST_F(VideoDetailPageTest, TheBackdropIsBlurredAndServerTextStaysPlain) {
     ASSERT_TRUE(spinUntil([&] { return !page->backdrop().isNull(); }));
 
     // The overview's lines keep clear of the rounded edges of their card.
-    auto* overview = page->findChild<QLabel*>(QStringLiteral("videoDetailOverview"));
+    auto* overview = page->findChild<QWidget*>(QStringLiteral("videoDetailOverview"));
     ASSERT_NE(overview, nullptr);
+    EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("videoDetailOverviewMore"))->isVisible()) << "a short text has nothing more to read";
     auto* card = qobject_cast<ui::NasCard*>(overview->parentWidget());
     ASSERT_NE(card, nullptr);
     ASSERT_TRUE(spinUntil([&] { return overview->isVisible() && overview->width() > 0; }));
@@ -253,6 +255,39 @@ TEST_F(VideoDetailPageTest, TheBackdropIsBlurredAndServerTextStaysPlain) {
     EXPECT_GE(inCard.top(), 6);
     EXPECT_GE(card->width() - inCard.right() - 1, 8);
     EXPECT_GE(card->height() - inCard.bottom() - 1, 6);
+}
+
+// A long overview shows eight roomy lines ending in an ellipsis, and a button under it reads the rest and back.
+TEST_F(VideoDetailPageTest, ALongOverviewIsCutWithAnEllipsisAndAButtonReadsTheRest) {
+    VideoItem longer = item(QStringLiteral("m5"));
+    QStringList sentences;
+    for (int i = 1; i <= 40; ++i) sentences << QStringLiteral("Chapter %1 of the story moves on a little further.").arg(i);
+    longer.overview = sentences.join(u' ');
+    auto* page = new VideoDetailPage(environment(), longer, true, window.get(), &images);
+    page->resize(window->size());
+    page->show();
+    auto* overview = static_cast<VideoOverviewText*>(nullptr);
+    ASSERT_TRUE(spinUntil([&] { return (overview = page->findChild<VideoOverviewText*>(QStringLiteral("videoDetailOverview"))) && overview->isVisible(); }));
+    auto* more = page->findChild<ui::NasButton*>(QStringLiteral("videoDetailOverviewMore"));
+    ASSERT_NE(more, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return more->isVisible(); }));
+    EXPECT_EQ(more->text(), tr(QStringLiteral("video.detail.overviewMore")));
+    const QStringList collapsed = overview->shownLines();
+    ASSERT_EQ(collapsed.size(), VideoOverviewText::kCollapsedLines);
+    EXPECT_TRUE(collapsed.last().endsWith(QChar(0x2026))) << collapsed.last().toStdString();
+    EXPECT_GE(overview->lineHeight(), std::lround(QFontInfo(overview->font()).pixelSize() * 1.6) - 1);
+    EXPECT_GE(overview->height(), overview->lineHeight() * VideoOverviewText::kCollapsedLines) << "every line shown has its room";
+
+    QTest::mouseClick(more, Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] {
+        overview = page->findChild<VideoOverviewText*>(QStringLiteral("videoDetailOverview"));
+        return overview && overview->isVisible() && overview->shownLines().size() > VideoOverviewText::kCollapsedLines;
+    }));
+    EXPECT_FALSE(overview->shownLines().last().endsWith(QChar(0x2026)));
+    EXPECT_EQ(overview->shownLines().join(u' ').simplified(), longer.overview->simplified());
+    more = page->findChild<ui::NasButton*>(QStringLiteral("videoDetailOverviewMore"));
+    ASSERT_TRUE(spinUntil([&] { return more && more->isVisible(); }));
+    EXPECT_EQ(more->text(), tr(QStringLiteral("video.detail.overviewLess")));
 }
 
 TEST_F(VideoDetailPageTest, OpenersStackAnOverlayInsideTheShellAndAPersonOpensTheirWorks) {

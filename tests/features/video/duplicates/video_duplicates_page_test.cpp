@@ -101,6 +101,11 @@ TEST_F(VideoDuplicatesPageTest, TheFirstLoadFollowsTheLibrariesAndCarriesTheStor
     EXPECT_FALSE(page->libraries().empty());
     ASSERT_TRUE(page->result().has_value());
     for (const auto& group : page->result()->groups) EXPECT_NE(group.title, QStringLiteral("Copies of equal size")) << "its other copy is hidden";
+    // What each group was matched by reads in words, never as the server's key.
+    const QList<QLabel*> keys = page->findChildren<QLabel*>(QStringLiteral("dupKey"));
+    ASSERT_FALSE(keys.isEmpty());
+    const QStringList words{tr(QStringLiteral("video.dup.key.title")), tr(QStringLiteral("video.dup.key.code")), tr(QStringLiteral("video.dup.key.size"))};
+    for (const QLabel* key : keys) EXPECT_TRUE(words.contains(key->text())) << key->text().toStdString();
 
     page->autoSelect();
     EXPECT_EQ(page->selected(), (QStringList{"dup-a3", "dup-a4", "dup-c1", "dup-c3"}))

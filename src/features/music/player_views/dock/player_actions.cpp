@@ -61,6 +61,7 @@ void followMusicPlayer(MusicPlayServiceController& service, QObject* receiver, c
     QObject::connect(&service, &S::volumeChanged, receiver, onState);
     QObject::connect(&service, &S::discStyleIndexChanged, receiver, onState);
     QObject::connect(&service, &S::lyricTextChanged, receiver, onState);
+    QObject::connect(&service, &S::stopReasonChanged, receiver, onState);
     QObject::connect(&service, &S::positionChanged, receiver, onTimes);
     QObject::connect(&service, &S::durationChanged, receiver, onTimes);
 }

@@ -100,7 +100,11 @@ void MusicPlayCtrlBottomLeftArea::setValues(Values values) {
     const QString percent = MusicTimeText::downloadPercent(_values.downloadActive, _values.downloadFraction);
     _percent->setText(percent);
     _percent->setVisible(!percent.isEmpty());
-    const QString subtitle = MusicItemLogic::displaySubtitleText(item);
+    const bool stopped = !_values.stopReason.isEmpty();
+    const QString subtitle = stopped ? _values.stopReason : MusicItemLogic::displaySubtitleText(item);
+    if (stopped) styleMusicLabel(_subtitle, 12, ui::nasTheme(this).colors.error);
+    else styleMusicLabel(_subtitle, 12, 0.6);
+    _subtitle->setToolTip(stopped ? subtitle : QString());
     _subtitle->setText(subtitle);
     _subtitle->setVisible(!subtitle.isEmpty());
     // The bar gives the song the room its new title and line take.

@@ -35,6 +35,7 @@ public:
         QString discAsset;
         QString coverUrl;
         std::function<void()> onFavorite;  // no heart without one
+        QString stopReason;  // why the song does not play: shown in place of the line under the title
     };
 
     explicit MusicPlayCtrlBottomLeftArea(std::function<void()> onDiscTap, QWidget* parent = nullptr);

@@ -148,7 +148,7 @@ void MusicPlayCtrlBottomBar::_sync() {
     std::function<void()> onFavorite;
     if (indexActions) onFavorite = [this, item] { if (_service) runDetached(_favorite->toggle(*_service, item)); };
     _left->setValues({item, service.isPlaying(), _favorite->busy(), ours, ours ? download.fraction : 0, service.discAsset(),
-                      resolveMusicCoverUrl(item, 500), onFavorite});
+                      resolveMusicCoverUrl(item, 500), onFavorite, service.stopReason()});
     _controls->setState(service.loopMode(), service.isPlaying());
     _volume->setVolume(service.volume());
     const MusicLoopModeLook loop = musicLoopModeLook(service.loopMode());

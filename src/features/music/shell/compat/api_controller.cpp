@@ -1,7 +1,11 @@
 #include "features/music/shell/compat/api_controller.h"
 
+#include "features/music/shell/compat/base_api_service.h"
 #include "features/music/shell/compat/music_session.h"
 #include "nas_core/api/json/percent_encoding.h"
+
+#include <QUrl>
+#include <QUrlQuery>
 
 namespace nas::music {
 namespace {
@@ -32,5 +36,17 @@ QString ApiController::getRawFileUrl(const QString& path) const {
 }
 
 QCoro::Task<bool> ApiController::refreshAuthToken() const { co_return !musicRawToken().isEmpty(); }
+
+QCoro::Task<bool> ApiController::renewStreamToken(QString refusedUrl) const {
+    const QString carried = QUrlQuery(QUrl(refusedUrl)).queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded);
+    if (carried.isEmpty()) co_return false;  // not an address of the session's
+    if (musicRawToken() == carried) {
+        // Any request of the session will do: a refused token has the session sign in anew before it answers.
+        QCoro::Task<ApiResponse<Json>> asking = BaseApiService().apiPost(QStringLiteral("/api/music/list/count"), Json::object());
+        co_await std::move(asking);
+    }
+    const QString now = musicRawToken();
+    co_return !now.isEmpty() && now != carried;
+}
 
 }  // namespace nas::music

@@ -18,6 +18,10 @@ public:
     QString getRawFileUrl(const QString& path) const;
     // Whether the session holds a token; contacts nothing.
     QCoro::Task<bool> refreshAuthToken() const;
+    // The server refused a stream address of getRawFileUrl: whether the session now holds another token than the one
+    // it carries. When the session still holds that token, a request of the session's own is sent first, so that a
+    // server that forgot the sign-in (a restart) has the session sign in anew.
+    QCoro::Task<bool> renewStreamToken(QString refusedUrl) const;
 
 private:
     const ApiRuntimeState _state{};

@@ -14,7 +14,6 @@
 #include "features/music/shell/list/view/music_source_panel.h"
 #include "features/music/shell/sub_list/view/music_sub_list_overlay.h"
 #include "nas_core/detached_task.h"
-#include "nas_ui/layout/scroll_bar_clearance.h"
 #include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -239,9 +238,15 @@ void AlbumArtistListPage::applyLayout() {
 }
 
 void AlbumArtistListPage::placeLetters() {
-    const int scrollBar = _grid->isVisibleTo(_bodyArea) ? ui::scrollBarClearance(_grid) : 0;
-    _letters->setGeometry(_bodyArea->width() - scrollBar - CustomLetterFilter::kCellWidth - 2, 0, CustomLetterFilter::kCellWidth,
-                          _bodyArea->height());
+    // The letters stand in the lane the grid keeps free at the right of its tiles, measured where the grid's view
+    // ends (inside its scroll bar), wherever the grid stands in the body.
+    int laneRight = _bodyArea->width() - 2;
+    if (_grid->isVisibleTo(_bodyArea)) {
+        const QWidget* view = _grid->viewport();
+        laneRight = _bodyArea->mapFromGlobal(view->mapToGlobal(QPoint(view->width(), 0))).x();
+    }
+    const int inset = (AlbumArtistListGrid::kLetterLane - CustomLetterFilter::kCellWidth) / 2;
+    _letters->setGeometry(laneRight - CustomLetterFilter::kCellWidth - inset, 0, CustomLetterFilter::kCellWidth, _bodyArea->height());
     _letters->raise();
 }
 

@@ -7,8 +7,16 @@
 #include <QWidget>
 
 #include <chrono>
+#include <functional>
+#include <optional>
 
 namespace nas::music {
+
+// A button at the end of a toast (open the folder a download went to); a press ends the toast and runs it.
+struct ToastAction {
+    ui::TextSource label;
+    std::function<void()> run;
+};
 
 // A short message over the host window for as long as the kit's snacks show (long enough to read it); a new toast
 // replaces the one shown.
@@ -18,6 +26,10 @@ public:
 
     // A text read again when the language changes while it shows (`textOf("operation_failed")`, a failure).
     static void show(ui::TextSource message);
+    // The same with an action at its end.
+    static void show(ui::TextSource message, std::optional<ToastAction> action);
+    // Ends the toast on show, if any.
+    static void dismiss();
     // A text that reads the same in every language (the server's own words, a name).
     static void show(const QString& message);
     // The toast on screen, or null (tests).

@@ -5,6 +5,7 @@
 #include "features/music/shell/compat/ui/toast_util.h"
 #include "nas_core/detached_task.h"
 
+#include <QDebug>
 #include <QUrl>
 
 namespace nas::music {
@@ -103,8 +104,11 @@ QCoro::Task<void> MusicLastfmSettingsController::test() {
     QCoro::Task<LastfmTestResult> testing = _service->testLastfm();
     const LastfmTestResult result = co_await std::move(testing);
     _testOk = result.ok;
-    _testMessage = LiveText::wordedBy([ok = result.ok, message = result.message] {
-        return ok ? text("music_lastfm_test_ok") : message.isEmpty() ? text("music_lastfm_test_failed") : message;
+    // The server words its failure in its own language: the page says it in the interface's, the words go to the log.
+    if (!result.ok && !result.message.isEmpty()) qInfo().noquote() << "[lastfm] the connection test failed:" << result.message;
+    const bool noKey = !result.ok && result.message.contains(QLatin1String("api key"), Qt::CaseInsensitive);
+    _testMessage = LiveText::wordedBy([ok = result.ok, noKey] {
+        return ok ? text("music_lastfm_test_ok") : text(noKey ? "music_lastfm_test_no_key" : "music_lastfm_test_failed");
     });
     set(_isTesting, false);
 }

@@ -48,14 +48,14 @@ QCoro::Task<int> DownloadController::handleDownload(QStringList paths) {
     co_return saved;
 }
 
-QCoro::Task<int> submitMusicDownload(QStringList paths) {
+QCoro::Task<MusicDownloadOutcome> submitMusicDownload(QStringList paths) {
     DownloadController& controller = DownloadController::instance();
     // A batch asked for while another runs is dropped; the running one goes on.
-    if (paths.isEmpty() || controller.busy()) co_return 0;
+    if (paths.isEmpty() || controller.busy()) co_return MusicDownloadOutcome{};
     const int asked = int(paths.size());
     QCoro::Task<int> batch = controller.handleDownload(std::move(paths));
     const int saved = co_await std::move(batch);
-    co_return asked - saved;
+    co_return MusicDownloadOutcome{saved, asked - saved};
 }
 
 }  // namespace nas::music

@@ -35,8 +35,13 @@ private:
 // "base (n).ext" from n = 2.
 QString nameFreeInBatch(const QString& name, const QSet<QString>& takenFolded);
 
-// Hands the paths to the download controller; the number of songs that could not be saved (none for a batch
-// dropped while another runs).
-QCoro::Task<int> submitMusicDownload(QStringList paths);
+struct MusicDownloadOutcome {
+    int saved = 0;
+    int failed = 0;
+};
+
+// Hands the paths to the download controller; how many songs were saved and how many could not be (none of
+// either for a batch dropped while another runs).
+QCoro::Task<MusicDownloadOutcome> submitMusicDownload(QStringList paths);
 
 }  // namespace nas::music

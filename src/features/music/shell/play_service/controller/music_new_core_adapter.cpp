@@ -1,5 +1,6 @@
 #include "features/music/shell/play_service/controller/music_new_core_adapter.h"
 
+#include "features/music/shell/compat/api_controller.h"
 #include "features/music/shell/play_service/controller/music_play_service_controller.h"
 
 namespace nas::music {
@@ -8,6 +9,7 @@ _MusicNewCoreAdapter::_MusicNewCoreAdapter(MusicPlayServiceController& service, 
     : _engine(engine), _core(std::make_unique<PlaybackController>(engine)) {
     _core->setResolveUri([&service](Track track) { return service._resolveUri(std::move(track)); });
     _core->setLoadMore([&service] { return service._loadMore(); });
+    _core->setRenewAccess([](QString refusedUri) { return ApiController::instance().renewStreamToken(std::move(refusedUri)); });
     QObject::connect(_core.get(), &PlaybackController::changed, &service, [&service] { service._mirrorCore(); });
     QObject::connect(engine, &PlaybackEngine::audioOutputMissing, &service, &MusicPlayServiceController::audioOutputMissing);
     QObject::connect(_core.get(), &PlaybackController::failed, &service, &MusicPlayServiceController::playbackFailed);

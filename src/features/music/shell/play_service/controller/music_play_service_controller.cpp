@@ -1,4 +1,5 @@
 #include "features/music/shell/play_service/controller/music_play_service_controller.h"
+#include "nas_core/i18n.h"
 
 #include "core/audio_focus.h"
 #include "features/music/playback/mpv_playback_engine.h"
@@ -46,6 +47,15 @@ MusicPlayServiceController::MusicPlayServiceController(EngineFactory engine, std
     : QObject(parent), _engineFactory(std::move(engine)),
       _cache(cache ? std::move(cache) : std::make_unique<MusicAudioCacheService>()) {
     if (!_engineFactory) _engineFactory = [this](QObject* owner) { return defaultEngine(owner, _cache->folder()); };
+    // The reason stays with the player (the dock shows it) after its toast has gone, until something plays. Without
+    // a sound output the song's open fails too: the missing output is the reason.
+    connect(this, &MusicPlayServiceController::audioOutputMissing, this, [this] {
+        _soundMissingSinceOpen = true;
+        _setStopReason([] { return nas::tr(QStringLiteral("music.noAudioOutput")); });
+    });
+    connect(this, &MusicPlayServiceController::playbackFailed, this, [this](const std::function<QString()>& why) {
+        if (!std::exchange(_soundMissingSinceOpen, false)) _setStopReason(why);
+    });
 }
 
 MusicPlayServiceController::~MusicPlayServiceController() {
@@ -140,7 +150,17 @@ void MusicPlayServiceController::_setDuration(Micros duration) {
 void MusicPlayServiceController::_setIsPlaying(bool playing) {
     if (_isPlaying == playing) return;
     _isPlaying = playing;
+    if (playing) {
+        _soundMissingSinceOpen = false;
+        _setStopReason({});
+    }
     emit isPlayingChanged(playing);
+}
+
+void MusicPlayServiceController::_setStopReason(std::function<QString()> why) {
+    if (!why && !_stopReason) return;
+    _stopReason = std::move(why);
+    emit stopReasonChanged();
 }
 
 void MusicPlayServiceController::_setLyricText(const QString& text) {

@@ -46,6 +46,9 @@ public:
     Micros position() const { return _position; }
     Micros duration() const { return _duration; }
     bool isPlaying() const { return _isPlaying; }
+    // Why the current song does not play (no sound output, the server gone...), in the language of the moment;
+    // empty once something plays again.
+    QString stopReason() const { return _stopReason ? _stopReason() : QString(); }
     MusicLoopMode loopMode() const { return _loopMode; }
     double volume() const { return _volume; }
     int discStyleIndex() const { return _discStyleIndex; }
@@ -115,6 +118,7 @@ signals:
     // The current song cannot play (the server is gone, the stream is refused...): `why` says so in the language
     // of the moment.
     void playbackFailed(const std::function<QString()>& why);
+    void stopReasonChanged();
 
 private:
     friend class _MusicNewCoreAdapter;
@@ -128,6 +132,7 @@ private:
     void _setPosition(Micros position);
     void _setDuration(Micros duration);
     void _setIsPlaying(bool playing);
+    void _setStopReason(std::function<QString()> why);
     void _setLyricText(const QString& text);
     void _setVolumeValue(double volume);
     void _applyCacheOptions();
@@ -154,6 +159,8 @@ private:
     int _discStyleIndex = 0;
     bool _serviceReady = false;
     QString _lyricText;
+    std::function<QString()> _stopReason;
+    bool _soundMissingSinceOpen = false;  // the failure that follows is the missing output's
     bool _audioCacheEnabled = true;
     qint64 _audioCacheMaxItems = 300;
     MusicDownloadState _cacheDownload;
