@@ -68,6 +68,7 @@ TEST_F(CountedTextTest, EveryEnglishNumberBeforeAPluralNounHasASingularForm) {
         {QStringLiteral("video.season.missingOne"), "a list of episode numbers"},
         {QStringLiteral("video.jp.deleteTooMany"), "shown only above the limit of a batch"},
         {QStringLiteral("video.dup.total"), "milliseconds, written as an abbreviation"},
+        {QStringLiteral("transfer.conflict.body"), "a folder's name, not a number"},
     };
     const Messages english = test::runTask(loadLocaleAsset(QStringLiteral("en-US")));
     ASSERT_FALSE(english.isEmpty());

@@ -89,9 +89,8 @@ TEST_F(SmartPeopleTest, RenameSendsTheTrimmedNameAndReloads) {
         EXPECT_TRUE(spinUntil([&] { return dialog->body()->width() >= 300; })) << "the name has room: " << dialog->body()->width();
         auto* field = dialog->findChild<QLineEdit*>("clusterNameField");
         field->setText(typed);
+        // Enter saves, as the dialog's save button does.
         QTest::keyClick(field, Qt::Key_Return);
-        EXPECT_TRUE(dialog->isVisible()) << "Enter does not close the dialog";
-        dialog->findChild<QAbstractButton*>("renameSave")->click();
         runTask(std::move(task));
         settle(page);
         EXPECT_EQ(lastBody("/api/v1/photo/faces/name"), (Json{{"clusterId", "person-0"}, {"name", sent.toStdString()}}));

@@ -1,5 +1,7 @@
 #include "features/photo/backup/engine/backup_digest.h"
+#include "nas_core/api/api_error.h"
 #include "nas_core/api/background_work.h"
+#include "nas_core/api/errors.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -48,8 +50,12 @@ QCoro::Task<RemoteFile> RemoteDigest::lookup(QUrl url, QMap<QString, QString> he
     const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (raw->isFinished() && status == 404) {
         file.state = RemoteFile::State::absent;
-    } else if (!raw->isFinished() || raw->error() != QNetworkReply::NoError || status != 200) {
-        file.failure = raw->isFinished() ? raw->errorString() : QStringLiteral("no answer in time");
+    } else if (!raw->isFinished()) {
+        file.failure = std::make_exception_ptr(TransportError(TransportError::Kind::HeadTimeout, QStringLiteral("no answer in time")));
+    } else if (status == 0) {
+        file.failure = std::make_exception_ptr(TransportError(TransportError::Kind::ConnectionFailed, raw->errorString()));
+    } else if (raw->error() != QNetworkReply::NoError || status != 200) {
+        file.failure = std::make_exception_ptr(ApiError(status, {}, {}));
     } else {
         hash->addData(raw->readAll());
         file.state = RemoteFile::State::held;

@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <qcoro/qcorotask.h>
 
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -21,7 +22,7 @@ struct RemoteFile {
     enum class State { held, absent, failed };
     State state = State::failed;
     QString md5;
-    QString failure;
+    std::exception_ptr failure;  // a transport or server error, worded where it is shown
 };
 
 // The MD5 of a server file, streamed from `url` into the digest (nothing is kept or written). `headers` go with

@@ -510,7 +510,7 @@ QCoro::Task<QString> PhotoBackupController::uploadWorker(const BackupTask& task,
                     co_return ownMerge ? UploadOutcome::uploaded : UploadOutcome::skipped;
                 }
                 if (!ownMerge) continue;
-                if (there.state == RemoteFile::State::failed) throw UploadProtocolError(there.failure);
+                if (there.state == RemoteFile::State::failed) std::rethrow_exception(there.failure);
                 co_return co_await sendWhole(path);
             }
             if (names) {
@@ -519,7 +519,7 @@ QCoro::Task<QString> PhotoBackupController::uploadWorker(const BackupTask& task,
             } else {
                 // The folder could not be listed: the server is asked about this one name.
                 const RemoteFile there = co_await contentAt(path);
-                if (there.state == RemoteFile::State::failed) throw UploadProtocolError(there.failure);
+                if (there.state == RemoteFile::State::failed) std::rethrow_exception(there.failure);
                 if (there.state == RemoteFile::State::held) {
                     if (!item.digest.isEmpty() && there.md5 == item.digest) co_return UploadOutcome::skipped;
                     continue;
