@@ -108,6 +108,9 @@ TEST_F(SchemeSwitchWindowTest, LevelAndStateChipsReadInEitherScheme) {
     switchTo(ThemeMode::light);
     AppShell* shell = startSignedIn(true);
     ASSERT_TRUE(shell);
+    // The first start's guide dims the window while it is open: the words are read as a user reads them, after it.
+    if (QDialog* guide = shell->guideDialog()) guide->reject();
+    ASSERT_TRUE(spinUntil([&] { return !shell->guideDialog() || !shell->guideDialog()->isVisible(); }));
     root->resize(1200, 800);
     shell->open(QStringLiteral("settings"));
     auto* settingsPage = qobject_cast<SettingsPage*>(shell->pageFor(QStringLiteral("settings")));

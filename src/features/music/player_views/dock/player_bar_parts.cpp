@@ -112,8 +112,10 @@ void MusicPlayCtrlBottomLeftArea::setValues(Values values) {
 }
 
 int MusicPlayCtrlBottomLeftArea::wholeWidth() const {
-    // The subtitle gives way to the other parts of its line, so the line's own hint leaves it out.
-    const int line = _line->sizeHint().width() + (_subtitle->isHidden() ? 0 : _subtitle->sizeHint().width());
+    // The subtitle gives way to the other parts of its line, so the line's own hint leaves it out. Why a song is
+    // silent takes only the room the song has (the whole reason is its tooltip): it never pushes the controls aside.
+    const bool reasonShown = !_values.stopReason.isEmpty();
+    const int line = _line->sizeHint().width() + (_subtitle->isHidden() || reasonShown ? 0 : _subtitle->sizeHint().width());
     const int title = int(std::ceil(_title->measureTextWidth()));
     return _disc->width() + _row->spacing() + std::max(title, line);
 }
