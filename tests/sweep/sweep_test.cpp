@@ -373,6 +373,8 @@ TEST_P(PageSweep, EveryPageAndDialogFitsReadsAndFollowsTheLanguage) {
     runTask(ApiSession::instance().login(QStringLiteral("ann"), QStringLiteral("pw-ann-123")));
     shell = startSignedIn(true);
     ASSERT_TRUE(shell);
+    // The first start's guide dims the window while it is open: the pages are read as a user meets them, after it.
+    if (QDialog* guide = shell->guideDialog()) guide->accept();
     window = root->window();
     window->resize(c.size);
     spinFor(100ms);

@@ -115,11 +115,14 @@ BlogPlayerBar::BlogPlayerBar(BlogPlayer& player, std::function<void()> openPlaye
     _title->setObjectName(QStringLiteral("blogBarTitle"));
     _times = ui::makeLabel({}, 12, QFont::Normal, ui::NasTextColor::secondary());
     _times->setObjectName(QStringLiteral("blogBarTimes"));
-    // The error is a line of its own under the title and the times, as wide as they are. A message longer than
-    // that is cut; its tool tip has it whole.
+    // The error is a line of its own under the title and the times, as wide as they are: a longer message wraps
+    // onto more lines (it never widens the bar); its tool tip has it too.
     _error = ui::makeLabel({}, 12, QFont::Normal, ui::NasTextColor::danger());
     _error->setObjectName(QStringLiteral("blogBarError"));
-    _error->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    _error->setWrapping(true);
+    QSizePolicy errorPolicy = _error->sizePolicy();
+    errorPolicy.setHorizontalPolicy(QSizePolicy::Ignored);
+    _error->setSizePolicy(errorPolicy);
     text->addWidget(_title);
     text->addWidget(_times);
     text->addWidget(_error);
