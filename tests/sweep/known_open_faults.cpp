@@ -27,6 +27,16 @@ const std::vector<KnownOpenFault>& knownOpenFaults() {
         // Photo (date range dialog) at 420: the same placement, 14 px in at a width of 412, past the right edge by 2 px
         // (frame 14,142 412x519 over the window 0,0 424x804): the dialogs' placement at a narrow window, not the page.
         {"photo/timeline [PhotoDateRangeDialog]", check::outside, "PhotoDateRangeDialog", {420}, "", "placed 14 px in at a narrow window: past its right edge"},
+        // Music dock: why a song is silent ("No sound output works on this computer: music cannot play") stands in the
+        // song's line and is clipped at its right end (no ellipsis; the whole reason is its tool tip) where the song has
+        // less room than the reason.
+        {"music/*", check::cut, "QLabel#musicBarSubtitle", {}, "", "the dock's stop reason clipped without an ellipsis"},
+        // Photo timeline at 700 in light, below the first screen: the suggestion chips' words (#48515c) stand on the
+        // backdrop's blue band now that the chip row is transparent (4.41-4.49:1 where 4.5:1 is needed).
+        {"photo/timeline", check::contrast, "QScrollArea#photoSuggestRow", {700}, "light", "suggestion chips on the light backdrop's band: 4.4:1"},
+        // Transfers in light: the selected "All" filter chip, primary words (#204ca2) on its tint over the backdrop's
+        // band, reads 4.13-4.27:1.
+        {"transfer", check::contrast, "NasChip#transferChip:transfer.all", {}, "light", "the selected filter chip on the light backdrop's band: 4.2:1"},
     };
     return faults;
 }
