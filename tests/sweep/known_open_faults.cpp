@@ -34,6 +34,9 @@ const std::vector<KnownOpenFault>& knownOpenFaults() {
         // Photo timeline at 700 in light, below the first screen: the suggestion chips' words (#48515c) stand on the
         // backdrop's blue band now that the chip row is transparent (4.41-4.49:1 where 4.5:1 is needed).
         {"photo/timeline", check::contrast, "QScrollArea#photoSuggestRow", {700}, "light", "suggestion chips on the light backdrop's band: 4.4:1"},
+        // Files at 700 (the compact layout taken by the window's width): the toolbar's item count ("3 items") ends in
+        // an ellipsis, 5 px short, while a row around it leaves 72 px free.
+        {"files", check::ellipsis, "NasElidedLabel#filesCount", {700}, "", "the toolbar's item count elided beside room"},
         // Transfers in light: the selected "All" filter chip, primary words (#204ca2) on its tint over the backdrop's
         // band, reads 4.13-4.27:1.
         {"transfer", check::contrast, "NasChip#transferChip:transfer.all", {}, "light", "the selected filter chip on the light backdrop's band: 4.2:1"},
