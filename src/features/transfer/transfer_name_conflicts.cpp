@@ -7,6 +7,7 @@
 #include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/paint/text_label.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPointer>
 
@@ -55,6 +56,20 @@ QString keptBothName(const QString& name, const QSet<QString>& taken) {
         const QString candidate = QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(extension);
         if (!taken.contains(candidate)) return candidate;
     }
+}
+
+QHash<QString, QString> keptBothNames(const QStringList& files, QSet<QString> taken) {
+    // The picked files that keep their own names hold them first: a numbered name must not be one of them.
+    QSet<QString> unavailable = taken;
+    for (const QString& file : files) unavailable.insert(QFileInfo(file).fileName());
+    QHash<QString, QString> names;
+    for (const QString& file : files) {
+        const QString name = QFileInfo(file).fileName();
+        if (!taken.contains(name)) continue;
+        names.insert(file, keptBothName(name, unavailable));
+        unavailable.insert(names.value(file));
+    }
+    return names;
 }
 
 QCoro::Task<TransferConflictChoice> askAboutTakenNames(QWidget* context, QStringList names, QString folder) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,11 @@ QCoro::Task<QSet<QString>> takenNamesIn(const ApiClient& client, QString folder)
 
 // "name (n).ext" for the least n from 1 that no name in `taken` has ("name (n)" without an extension).
 QString keptBothName(const QString& name, const QSet<QString>& taken);
+
+// The server name of each picked file (by its local path) whose name `taken` holds, for "keep both": a numbered
+// name free of the folder's names, of the names given before it and of the names the other picked files go up
+// under, so that no two uploads meet at one name.
+QHash<QString, QString> keptBothNames(const QStringList& files, QSet<QString> taken);
 
 // Asks once for every file named in `names` that `folder` holds already. Closing the question skips them.
 // Named "transferConflictDialog", its buttons "transferConflictReplace", "…KeepBoth" and "…Skip".

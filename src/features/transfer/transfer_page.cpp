@@ -58,18 +58,6 @@ QString folderUnreadableText(const QString& folder, const std::exception_ptr& fa
     return nas::tr(QStringLiteral("transfer.folderUnreadable"), {{QStringLiteral("folder"), folder}, {QStringLiteral("error"), errorMessageOf(failure)}});
 }
 
-// A free name for every picked file whose name is taken, free also of the names given before it.
-QHash<QString, QString> keptBothNames(const QStringList& files, QSet<QString> taken) {
-    QHash<QString, QString> names;
-    for (const QString& file : files) {
-        const QString name = QFileInfo(file).fileName();
-        if (!taken.contains(name)) continue;
-        names.insert(file, keptBothName(name, taken));
-        taken.insert(names.value(file));
-    }
-    return names;
-}
-
 }  // namespace
 
 TransferPage::TransferPage(ApiSession& session, TransferManager& manager, QWidget* parent)
