@@ -59,7 +59,8 @@ struct ChunkedUploadOptions {
     bool sendOverSameSize = false;
     // After the merge the server's content check must list the file's digest, which proves the stored file whole
     // (another device's chunk sent between this client's last chunk and its merge would mix the two). A server
-    // without the check leaves the merge unproven; one that answers without the digest fails the upload.
+    // without the check, or one that refuses it to this user, leaves the merge unproven; one that answers without
+    // the digest fails the upload.
     bool proveContent = false;
     // A file changed this recently when the upload began is read again before the merge (see FileIdentity).
     std::chrono::milliseconds settledAfter{kIdentitySettledMs};

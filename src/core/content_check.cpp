@@ -47,7 +47,8 @@ QCoro::Task<ContentProof> proveContent(std::shared_ptr<const ApiClient> client, 
     try {
         answer = co_await askContent(std::move(client), oneContentItem(size, md5));
     } catch (const ApiError& e) {
-        if (e.status() == 404 || e.status() == 405 || e.status() == 501) co_return ContentProof::notOffered;
+        // No such route, or none for this user (rights that do not reach the photo library refuse it).
+        if (e.status() == 403 || e.status() == 404 || e.status() == 405 || e.status() == 501) co_return ContentProof::notOffered;
         throw;
     }
     if (!answer) throw FormatError(QStringLiteral("the content check's lists are not lists"));

@@ -33,8 +33,8 @@ QCoro::Task<std::optional<ContentCheckAnswer>> checkContent(std::shared_ptr<cons
 
 enum class ContentProof { held, notHeld, notOffered };
 
-// Whether the server holds a file of this size and digest. notOffered when the server has no content check (it
-// does not know the route); any other failure is raised.
+// Whether the server holds a file of this size and digest. notOffered when the server has no content check for
+// this user (it does not know the route, or the user's rights do not reach it); any other failure is raised.
 QCoro::Task<ContentProof> proveContent(std::shared_ptr<const ApiClient> client, qint64 size, QString md5);
 
 // 32 hexadecimal digits.

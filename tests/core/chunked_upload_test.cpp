@@ -291,6 +291,9 @@ TEST_F(ChunkedUploadTest, TheContentCheckAfterTheMergeCatchesAChunkOfAnotherDevi
         {"a whole file is proven", false, 0, true},
         {"a mix fails", true, 0, false},
         {"a server without the check", true, 404, true},
+        // A user whose rights do not reach the photo library (files and sync only) is refused the check: the upload
+        // the server took stands unproven, as on a server without it, and is not told as failed.
+        {"a check closed to this user", false, 403, true},
         {"a check that fails", false, 500, false},
     };
     tree().chunkSize = 4;
