@@ -673,6 +673,8 @@ const FaultCase kFaults[] = {
      [](SyncEngineFaults& f, const SyncRunResult& result) {
          EXPECT_EQ(result.down, 1) << result.errors.join("\n").toStdString();
          EXPECT_EQ(f.local.read("sub/replaced-by-a-download.txt"), QByteArray::fromStdString(kDoc));
+         // Restored, it goes back beside the new version, not into the hidden folder the next run clears for good.
+         EXPECT_EQ(test::trashedOrigins("replaced-by-a-download.txt"), QStringList{f.local.path("sub/replaced-by-a-download.txt")});
          EXPECT_EQ(test::trashedContents("replaced-by-a-download.txt"), QByteArrayList{"the local version"});
          EXPECT_EQ(QDir(f.local.path("sub")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"replaced-by-a-download.txt"});
      }},

@@ -58,6 +58,20 @@ inline QStringList numberedFiles(const char* prefix, int from, int to) {
     return names;
 }
 
+// Where the trashed files called `name` go back to when restored (their recorded paths), in no set order.
+inline QStringList trashedOrigins(const QString& name) {
+    const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash";
+    QStringList origins;
+    for (const QFileInfo& info : QDir(trash + "/files").entryInfoList(QDir::Files)) {
+        if (info.fileName() != name && !info.fileName().startsWith(name + " ")) continue;
+        QFile f(trash + "/info/" + info.fileName() + ".trashinfo");
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (line.startsWith("Path=")) origins << QUrl::fromPercentEncoding(line.mid(5));
+    }
+    return origins;
+}
+
 // The contents of the trashed files called `name`; each is taken out of the trash.
 inline QByteArrayList trashedContents(const QString& name) {
     const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash";

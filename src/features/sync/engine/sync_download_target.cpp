@@ -130,8 +130,9 @@ void SyncDownloadTarget::trashReplaced() {
     const QString asidePath = QFileInfo(target()).absolutePath() + u'/' + kSyncReplacedFolder + u'/' + _name;
     // A volume without hard links gets a copy.
     const bool kept = ::linkat(_folder, name.constData(), asideFolder, name.constData(), 0) == 0 || QFile::copy(target(), asidePath);
-    // The trash names the file as the user knew it; where there is none, the replaced version goes as a delete does.
-    if (kept && !moveFileToTrash(asidePath)) ::unlinkat(asideFolder, name.constData(), 0);
+    // The trash names the file as the user knew it, and restores it there, not into the folder aside (which the
+    // next run clears); where there is none, the replaced version goes as a delete does.
+    if (kept && !moveFileToTrash(asidePath, target())) ::unlinkat(asideFolder, name.constData(), 0);
     ::close(asideFolder);
     ::unlinkat(_folder, aside.constData(), AT_REMOVEDIR);
     if (!kept) throw SyncFsError(QStringLiteral("cannot keep the old version of %1").arg(target()), target());
@@ -183,7 +184,7 @@ void SyncDownloadTarget::trashReplaced() {
     QDir().mkpath(aside);
     QFile::remove(copy);  // a stale leftover
     const bool copied = QFile::copy(target(), copy);
-    if (copied && !moveFileToTrash(copy)) QFile::remove(copy);
+    if (copied && !moveFileToTrash(copy, target())) QFile::remove(copy);
     QDir().rmdir(aside);
     if (!copied) throw SyncFsError(QStringLiteral("cannot keep the old version of %1").arg(target()), target());
 }

@@ -56,7 +56,9 @@ inline const QString kSyncTempSuffix = QStringLiteral(".vidizovos-part.synctmp")
 // The scan never enters it and a run start removes one that a killed client left.
 inline const QString kSyncReplacedFolder = QStringLiteral(".vidizovos-replaced") + kSyncTempSuffix;
 
-// Moves a file to the trash; false where the volume has none (the file is then left where it is).
-bool moveFileToTrash(const QString& path);
+// Moves a file to the trash; false where the volume has none (the file is then left where it is). With `restoredTo`
+// (a path in the same folder tree), the trash names that as the place the file came from, so that restoring it
+// puts it there (a second link of a replaced file goes to the trash from a folder of its own).
+bool moveFileToTrash(const QString& path, const QString& restoredTo = {});
 
 }  // namespace nas
