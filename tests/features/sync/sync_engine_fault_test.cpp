@@ -580,7 +580,7 @@ const FaultCase kFaults[] = {
          heldChunks(f)[1] = "zzzz";
          return test::runTask(std::move(running), std::chrono::seconds(30));
      },
-     [](SyncEngineFaults& f, const SyncRunResult& result) {
+     [](SyncEngineFaults&, const SyncRunResult& result) {
          EXPECT_FALSE(result.ok);
          EXPECT_EQ(result.up, 0);
          EXPECT_EQ(result.errors, QStringList{QStringLiteral("doc.txt: upload_unproven")});
