@@ -27,6 +27,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace nas {
 namespace {
 
@@ -54,8 +56,20 @@ FootprintMapPage::FootprintMapPage(PhotoContext context, bool /*embedded: the pa
     _debounce.setSingleShot(true);
     _retry.setSingleShot(true);
     _retry.setInterval(_delays.retryMs);
-    connect(&_retry, &QTimer::timeout, this, [this] { fetchBounds(_failedBounds, _failedZoom); });
+    connect(&_retry, &QTimer::timeout, this, [this] {
+        // A map out of sight waits to be shown again before it asks.
+        if (!isVisible()) {
+            _retryWhenShown = true;
+            return;
+        }
+        fetchBounds(_failedBounds, _failedZoom);
+    });
     _bootstrap();
+}
+
+void FootprintMapPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (std::exchange(_retryWhenShown, false)) fetchBounds(_failedBounds, _failedZoom);
 }
 
 FootprintMapPage::~FootprintMapPage() {
@@ -136,6 +150,7 @@ void FootprintMapPage::onMapChanged(const ui::MapCamera& camera) {
     }
     _debounce.stop();
     _retry.stop();  // the new view is asked for instead
+    _retryWhenShown = false;
     _debounce.setInterval(_firstMove ? _delays.firstMs : _delays.laterMs);
     _firstMove = false;
     _debounce.disconnect(this);
@@ -160,6 +175,7 @@ QCoro::Task<void> FootprintMapPage::fetchBounds(ui::MapBounds raw, double zoom) 
         _markers = std::move(answer.items);
         _error.reset();
         _retry.stop();
+        _retryWhenShown = false;
         _recluster();
     } catch (...) {
         if (!self || _seq != mine) co_return;

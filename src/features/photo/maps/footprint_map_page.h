@@ -76,6 +76,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QCoro::Task<void> _bootstrap();
@@ -103,8 +104,10 @@ private:
     QTimer _debounce;
     int _seq = 0;
     QString _lastKey;
-    // The viewport whose query failed, asked again on a timer so that the failure goes once the server is back.
+    // The viewport whose query failed, asked again on a timer so that the failure goes once the server is back;
+    // only while the map is shown (a retry due while it was hidden is made when it shows again).
     QTimer _retry;
+    bool _retryWhenShown = false;
     ui::MapBounds _failedBounds;
     double _failedZoom = 0;
 

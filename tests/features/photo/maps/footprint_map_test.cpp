@@ -171,6 +171,23 @@ TEST_F(FootprintMapTest, FailuresShowTheStripAndKeepTheMap) {
     EXPECT_FALSE(page->findChild<QLabel*>("footprintError")->isVisible());
 }
 
+// The failed view is asked again only while the map is on screen: a map left for another page waits, and asks
+// once it is shown again.
+TEST_F(FootprintMapTest, AFailedViewIsAskedAgainOnlyWhileTheMapIsShown) {
+    server.addKnob({.pathRegex = kBounds, .method = "GET", .status = 500, .body = R"({"code":"INTERNAL","message":"bounds broke"})"});
+    FootprintMapPage* page = open({10, 60, 20});
+    ASSERT_TRUE(spinUntil([&] { return page->error().has_value(); }));
+    page->hide();
+    const int asked = requestsTo(kBounds);
+    // Many retry intervals while hidden: nothing is asked.
+    QTest::qWait(300);
+    EXPECT_EQ(requestsTo(kBounds), asked);
+    server.clearKnobs();
+    page->show();
+    EXPECT_TRUE(spinUntil([&] { return !page->error().has_value(); }));
+    EXPECT_GT(requestsTo(kBounds), asked);
+}
+
 TEST_F(FootprintMapTest, JourneyOverlayOnOffEmptyAndFailed) {
     FootprintMapPage* page = openSettled();
     auto* toggle = page->findChild<ui::NasIconButton*>("footprintJourneyToggle");
