@@ -112,6 +112,11 @@ TEST_F(MusicDockTest, TheDockKeepsWhyTheSongIsSilentUntilSomethingPlays) {
     EXPECT_EQ(line->palette().color(QPalette::WindowText), ui::nasTheme(line).colors.error);
     spinFor(std::chrono::milliseconds(300));
     EXPECT_EQ(line->text(), why) << "the reason went before anything played";
+    // A switch of scheme while it shows keeps it in the error colour, the new scheme's.
+    const ui::NasBrightness other = ui::nasTheme(line).colors.isDark() ? ui::NasBrightness::light : ui::NasBrightness::dark;
+    ui::NasStyleScope::install(line->window(), ui::NasTheme::styled(other, std::nullopt, "rose", "windows11", "aurora"), nullptr);
+    ASSERT_EQ(ui::nasTheme(line).colors.brightness, other);
+    EXPECT_EQ(line->palette().color(QPalette::WindowText), ui::nasTheme(line).colors.error);
 
     // Play opens the song again, and this time it plays.
     runTask(player->play());

@@ -102,7 +102,7 @@ void MusicPlayCtrlBottomLeftArea::setValues(Values values) {
     _percent->setVisible(!percent.isEmpty());
     const bool stopped = !_values.stopReason.isEmpty();
     const QString subtitle = stopped ? _values.stopReason : MusicItemLogic::displaySubtitleText(item);
-    if (stopped) styleMusicLabel(_subtitle, 12, ui::nasTheme(this).colors.error);
+    if (stopped) styleMusicErrorLabel(_subtitle, 12);
     else styleMusicLabel(_subtitle, 12, 0.6);
     _subtitle->setToolTip(stopped ? subtitle : QString());
     _subtitle->setText(subtitle);
