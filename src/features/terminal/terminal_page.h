@@ -106,8 +106,6 @@ private:
     QTimer _sliceTimer;
     QTimer _retryTimer;
     std::chrono::milliseconds _retryDelay = kFirstRetryDelay;
-    // The refused token a renewal is under way for.
-    std::optional<QString> _renewing;
     // The failure of the connection that ended, for the next attempt's choice.
     std::exception_ptr _lastFailure;
     // Whether the output shown or waiting ends a line (the connected line starts one of its own).

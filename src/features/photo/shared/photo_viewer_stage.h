@@ -100,11 +100,8 @@ private:
     bool _hasNext = false;
 
     bool _pressed = false;
-
     // A press on the stage itself came before: the second click of a double click that opened the viewer (its first
-
     // click was on a tile) does not zoom.
-
     bool _sawPress = false;
     bool _dragging = false;
     QPointF _pressPos;
