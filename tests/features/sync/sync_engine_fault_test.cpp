@@ -179,20 +179,20 @@ FaultCase sameSizeEditCase(const char* name, qint64 shiftMs) {
 }
 
 // notes.txt synced, then edited here while another device deleted the server copy. Without the user's answer the
-// file is kept and named; with it, the file is uploaded again or deleted (to the trash).
-FaultCase editMeetsServerDeleteCase(const char* name, std::optional<SyncEditedChoice> choice) {
+// file is kept and named; with it, the file is uploaded again or deleted (to the trash). A server that sees the delete
+// and not the edit plans a local delete; one that sees both (the stand-in's own planner) plans a conflict.
+FaultCase editMeetsServerDeleteCase(const char* name, std::optional<SyncEditedChoice> choice, bool serverSeesTheEdit = false) {
     return {name,
             [](SyncEngineFaults& f) {
                 f.local.write("notes.txt", "first draft", 1650000000000);
                 f.local.write("other.txt", "unrelated", 1650000000000);
                 return f.makeTask();
             },
-            [choice](SyncEngineFaults& f, const SyncTask& task) {
+            [choice, serverSeesTheEdit](SyncEngineFaults& f, const SyncTask& task) {
                 EXPECT_TRUE(f.run(task).ok);
                 f.tree().remove(std::string(test::SyncEngineTest::kRemoteDir) + "/notes.txt");
                 f.local.write("notes.txt", "second draft, edited", 1650000100000);
-                // What a server sends that sees the delete and not the edit.
-                f.scriptPlan(Json::array({SyncEngineFaults::action("deleteLocal", "notes.txt")}));
+                if (!serverSeesTheEdit) f.scriptPlan(Json::array({SyncEngineFaults::action("deleteLocal", "notes.txt")}));
                 const SyncRunResult asked = f.run(task);
                 f.clearKnobs();
                 EXPECT_EQ(asked.editedButDeletedOnServer, QStringList{"notes.txt"});
@@ -709,6 +709,9 @@ const FaultCase kFaults[] = {
     editMeetsServerDeleteCase("LocalEditMeetsAServerDelete", std::nullopt),
     editMeetsServerDeleteCase("LocalEditMeetsAServerDeleteKept", SyncEditedChoice::KeepAndUpload),
     editMeetsServerDeleteCase("LocalEditMeetsAServerDeleteDeleted", SyncEditedChoice::Delete),
+    editMeetsServerDeleteCase("LocalEditMeetsAServerDeleteThePlanCallsAConflict", std::nullopt, true),
+    editMeetsServerDeleteCase("LocalEditMeetsAServerDeleteThePlanCallsAConflictKept", SyncEditedChoice::KeepAndUpload, true),
+    editMeetsServerDeleteCase("LocalEditMeetsAServerDeleteThePlanCallsAConflictDeleted", SyncEditedChoice::Delete, true),
 
     deleteAnswerCase("RemoteDeleteAnsweredWithAPage", "<html><body>Sign in to the proxy</body></html>"),
     deleteAnswerCase("RemoteDeleteAnsweredWithNothing", ""),

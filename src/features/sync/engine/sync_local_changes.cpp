@@ -20,7 +20,16 @@ SyncPlanAction uploadOf(const SyncLocalEntry& e, qint64 remoteSize, qint64 remot
     return a;
 }
 
-bool newHere(const SyncPlanAction& a) { return a.kind == kUploadKind && a.remoteSize == 0 && a.remoteMtimeMs == 0; }
+// The plan names no server copy.
+bool noServerCopy(const SyncPlanAction& a) { return a.remoteSize == 0 && a.remoteMtimeMs == 0; }
+
+bool newHere(const SyncPlanAction& a) { return a.kind == kUploadKind && noServerCopy(a); }
+
+// A file in step after the last sync that is here and no longer on the server: the plan deletes it here, or calls
+// it a conflict when it sees that it was edited here too.
+bool goneFromServer(const SyncPlanAction& a, const SyncedFiles& synced) {
+    return a.kind == kDeleteLocalKind || (a.kind == kConflictKind && noServerCopy(a) && synced.contains(a.path));
+}
 
 }  // namespace
 
@@ -36,9 +45,10 @@ std::vector<SyncPlanAction> withLocalKnowledge(std::vector<SyncPlanAction> actio
         const SyncLocalEntry* here = byPath.value(a.path);
         if (!here) continue;
         const auto choice = choices.constFind(a.path);
-        if (a.kind == kDeleteLocalKind && choice != choices.constEnd()) {
+        if (goneFromServer(a, synced) && choice != choices.constEnd()) {
             if (*choice == SyncEditedChoice::KeepAndUpload) a = uploadOf(*here, 0, 0);
-        } else if (a.kind == kDeleteLocalKind && editedSinceSynced(synced, *here)) {
+            else a.kind = kDeleteLocalKind;
+        } else if (goneFromServer(a, synced) && (a.kind == kConflictKind || editedSinceSynced(synced, *here))) {
             editedConflicts.push_back(a.path);
             a.kind = kConflictKind;
         } else if (newHere(a) && choice != choices.constEnd() && *choice == SyncEditedChoice::Delete) {
