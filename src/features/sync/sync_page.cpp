@@ -107,9 +107,12 @@ DialogTexts deleteTexts() {
     };
 }
 
-SyncRunOptions confirmedOnce(const SyncMassDeletion& held) {
+// The user's answer about files edited here whose server copy was deleted. Those to delete were named in the
+// question: the guard against large deletions does not hold them back again.
+SyncRunOptions editedChosen(const QStringList& paths, bool deleteThem) {
     SyncRunOptions options;
-    options.confirmedMassDeletion = held;
+    for (const QString& path : paths) options.editedChoices.insert(path, deleteThem ? SyncEditedChoice::Delete : SyncEditedChoice::KeepAndUpload);
+    if (deleteThem) options.confirmedMassDeletion = SyncMassDeletion{.local = {.paths = paths, .total = 0}, .remote = {}};
     return options;
 }
 
@@ -318,15 +321,18 @@ QCoro::Task<void> SyncPage::offerEditedChoice(SyncTask task, SyncRunResult held,
     const DialogTexts texts = editedDeletedTexts(held.editedButDeletedOnServer);
     const bool deleteThem = co_await ui::NasConfirmDialog::show(this, texts);
     if (!self) co_return;
-    SyncRunOptions options;
-    for (const QString& path : held.editedButDeletedOnServer)
-        options.editedChoices.insert(path, deleteThem ? SyncEditedChoice::Delete : SyncEditedChoice::KeepAndUpload);
+    const SyncRunOptions options = editedChosen(held.editedButDeletedOnServer, deleteThem);
     const SyncRunResult result = co_await engine.run(task, options);
     if (!self) co_return;
+    // Deletions beyond the files just named are still the user's to confirm, with this answer kept.
+    if (result.massDeletion) {
+        co_await offerMassDeletion(task, result, host, options);
+        co_return;
+    }
     showRunResult(host, result);
 }
 
-QCoro::Task<void> SyncPage::offerMassDeletion(SyncTask task, SyncRunResult held, QPointer<ui::NasSnackHost> host) {
+QCoro::Task<void> SyncPage::offerMassDeletion(SyncTask task, SyncRunResult held, QPointer<ui::NasSnackHost> host, SyncRunOptions options) {
     QPointer<SyncPage> self(this);
     SyncEngine& engine = _services.engine;
     const SyncMassDeletion deletion = *held.massDeletion;
@@ -335,7 +341,7 @@ QCoro::Task<void> SyncPage::offerMassDeletion(SyncTask task, SyncRunResult held,
     if (!self) co_return;
     SyncRunResult result = held;
     if (confirmed) {
-        const SyncRunOptions options = confirmedOnce(deletion);
+        options.confirmedMassDeletion = deletion;
         result = co_await engine.run(task, options);
         if (!self) co_return;
     }

@@ -70,7 +70,9 @@ private:
     void noteRunEnds();
     QCoro::Task<void> run(SyncTask task);
     QCoro::Task<bool> confirmOtherDevice(const SyncTask& task);
-    QCoro::Task<void> offerMassDeletion(SyncTask task, SyncRunResult held, QPointer<ui::NasSnackHost> host);
+    // Asks about a held deletion; a confirmed one runs again with `options` (answers given before) and the
+    // confirmation.
+    QCoro::Task<void> offerMassDeletion(SyncTask task, SyncRunResult held, QPointer<ui::NasSnackHost> host, SyncRunOptions options = {});
     QCoro::Task<void> offerEditedChoice(SyncTask task, SyncRunResult held, QPointer<ui::NasSnackHost> host);
     QCoro::Task<void> remove(SyncTask task);
     QCoro::Task<void> wizard(std::optional<SyncTask> editing);

@@ -408,6 +408,28 @@ TEST_F(SyncPageFlows, AnEditMeetingAServerDeleteIsTheUsersToDecide) {
     }
 }
 
+// Many edited files whose server copies were deleted, which the user chose to delete by name: they are deleted, not
+// held once more as a large deletion (the next run would ask about them again, and again).
+TEST_F(SyncPageFlows, EditedFilesTheUserChoseToDeleteAreNotHeldAgain) {
+    const SyncTask task = addTask();
+    openPage();
+    const QStringList names = test::numberedFiles("draft", 0, 12);
+    for (const QString& name : names) local.write(name, "first draft", 1650000000000);
+    runTask(engine->run(task));
+    for (const QString& name : names) {
+        tree().remove(std::string(kRemoteDir) + "/" + name.toStdString());
+        local.write(name, "second draft, edited", 1650000100000);
+    }
+    click(child(card(), "syncRunButton"));
+    ui::NasConfirmDialog* ask = confirmation();
+    ASSERT_TRUE(ask);
+    EXPECT_TRUE(dialogText(ask).contains(tr("sync.edited.body")));
+    ask->confirmButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return !local.exists(names.front()) && !local.exists(names.back()); }));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(test::takeFromTrash(local.root() + "/"), 12);
+}
+
 TEST_F(SyncPageFlows, RecordsDialogShowsTheRunsAndRetriesAFailedLoad) {
     local.write("a.txt", "a");
     const SyncTask task = addTask();
