@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/live_text.h"
+#include "features/sync/engine/sync_run_state.h"
 #include "features/sync/engine/sync_task.h"
 #include "features/sync/sync_auto_dialog.h"
 #include "features/sync/sync_page_services.h"
