@@ -193,7 +193,7 @@ TEST_F(MusicWindowTest, ATrackWithoutAnArtistKeepsTheDiscInPlaceAndItsWholeTitle
     };
     const auto discLeft = [&] { return dock->leftArea()->disc()->mapTo(dock, QPoint()).x(); };
     QWidget* window = root->window();
-    for (const QString locale : {QStringLiteral("en-US"), QStringLiteral("zh-CN")}) {
+    for (const QString& locale : {QStringLiteral("en-US"), QStringLiteral("zh-CN")}) {
         test::runTask(setLocale(locale, settings.store));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (const QSize size : {QSize(1200, 800), QSize(1600, 1000)}) {
