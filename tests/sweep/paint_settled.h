@@ -22,9 +22,9 @@ QString unsettledWhy(QWidget* top);
 // waiting for it would.
 void finishAnimations(QWidget* top);
 
-// Run the event loop with the thread asleep between events and looks (a busy loop would take a core from the other
+// The event loop run with the thread asleep between events and looks (a busy loop would take a core from the other
 // tests of a loaded machine): for `duration`, or until `condition` holds or `limit` (scaled as the tests' waits are)
-// passes, then whether it holds.
+// passes; idleUntil tells whether it holds.
 void idleFor(std::chrono::milliseconds duration);
 bool idleUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit);
 
