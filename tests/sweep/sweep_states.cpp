@@ -11,6 +11,7 @@
 #include "features/music/shell/list/view/music_list_grid.h"
 #include "features/music/shell/list/view/music_list_page.h"
 #include "features/music/shell/music_shell_view.h"
+#include "features/music/shell/play_service/controller/music_play_service_controller.h"
 #include "features/video/list/video_list_look.h"
 #include "features/video/list/video_list_view.h"
 #include "nas_core/settings_store.h"
@@ -54,7 +55,11 @@ bool playTrackWithoutArtist(AppShell& shell) {
     if (track == all.end()) return false;
     const music::MusicListItem item = *track;
     songs->grid()->openItem(item);
+    // The dock shows the song, and the song plays or the dock says why it does not (a machine without a sound
+    // output): every page is read with the dock as it then stays.
+    const auto& player = music::MusicPlayServiceController::instance();
     return spinUntil([&] {
+        if (!player.isPlaying() && player.stopReason().isEmpty()) return false;
         for (auto* dock : view->findChildren<music::MusicPlayCtrlBottomBar*>())
             if (dock->isVisible() && dock->leftArea()->title()->text() == item.filename.trimmed()) return true;
         return false;

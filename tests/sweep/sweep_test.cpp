@@ -22,6 +22,7 @@
 #include "paint_settled.h"
 #include "sweep_pages.h"
 #include "sweep_states.h"
+#include "sweep_timing.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -34,13 +35,13 @@
 #include <QScrollBar>
 #include <QTextEdit>
 
+#include <optional>
+
 namespace nas::sweep {
 namespace {
 
 using namespace std::chrono_literals;
 using frame_test::runTask;
-using frame_test::spinFor;
-using frame_test::spinUntil;
 
 struct SweepCase {
     QString app;
@@ -160,6 +161,7 @@ protected:
             if (qobject_cast<QDialog*>(w)) w->deleteLater();
         AppWindowFixture::TearDown();
         I18n::instance().reset();
+        stepTimes().print(QString::fromStdString(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     }
 
     AppShell* shell = nullptr;
@@ -168,21 +170,41 @@ protected:
     // How often each known open fault was met in this run.
     std::vector<int> met = std::vector<int>(knownOpenFaults().size(), 0);
 
-    // Waits until the page's paint has settled (see paintSettled), and for it to hold a moment later: an answer that
-    // came lays out rows that ask for their pictures in turn.
-    void settle() {
-        spinFor(120ms);
+    // How long a settled page is watched for a change before it is read: an answer the stand-in just sent is taken in,
+    // a row laid out by it asks for its pictures.
+    static constexpr auto kSteadyGap = 30ms;
+
+    // The page's paint has settled (see paintSettled) and the stand-in answers no request.
+    bool quiet(const QPointer<QWidget>& top) const { return (!top || paintSettled(top)) && server.requestsUnderWay() == 0; }
+
+    // Waits until `top` is quiet, and for it to stay so over two looks a moment apart with no new request between:
+    // an answer that came lays out rows that ask for their pictures in turn. A page that is quiet at once costs two
+    // short looks.
+    void settle(QWidget* shown) {
+        StepTimer timer("settle");
+        // A dialog may close itself meanwhile.
+        const QPointer<QWidget> top(shown);
         for (int steadyChecks = 0; steadyChecks < 2;) {
-            if (!spinUntil([this] { return paintSettled(window); }, 20s)) {
-                ADD_FAILURE() << placeText(place).toStdString() << ": the page's paint did not settle: " << unsettledWhy(window).toStdString();
+            const auto quietNow = [&] {
+                if (quiet(top)) return true;
+                // What an animation ends in is what the page shows once at rest: it is taken there at once.
+                if (top) finishAnimations(top);
+                return false;
+            };
+            if (!idleUntil(quietNow, 20s)) {
+                ADD_FAILURE() << placeText(place).toStdString() << ": the page's paint did not settle: " << (top ? unsettledWhy(top).toStdString() : std::string())
+                              << (server.requestsUnderWay() > 0 ? " (the stand-in still answering)" : "");
                 break;
             }
-            spinFor(80ms);
-            steadyChecks = paintSettled(window) ? steadyChecks + 1 : 0;
+            const std::uint64_t asked = server.requestsReceived();
+            idleFor(kSteadyGap);
+            steadyChecks = quiet(top) && server.requestsReceived() == asked ? steadyChecks + 1 : 0;
         }
         // What the last step replaced is gone, as after a turn of the program's own loop.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+
+    void settle() { settle(window); }
 
     void report(const std::vector<Finding>& findings) {
         for (const Finding& f : findings) {
@@ -221,6 +243,7 @@ protected:
     }
 
     void audit(const LanguageLeftovers* leftovers) {
+        StepTimer timer("audit");
         std::vector<Finding> findings = auditWindow(window, leftovers);
         if (contrastOnly) std::erase_if(findings, [](const Finding& f) { return !check::followsScheme(f.check); });
         // A snack (or the music area's toast, its own kind of snack) floats over the page's content by design: only
@@ -248,15 +271,15 @@ protected:
 
     void openDialogsOf(const QString& pageKey, QWidget* page, const LanguageLeftovers* leftovers) {
         for (const AppDialogOpener& opener : AppDialogTable::openersOf(pageKey)) {
+            StepTimer timer("dialog");
             SCOPED_TRACE(opener.name.toStdString());
             QPointer<QWidget> dialog = opener.open(page);
             if (!dialog) {
                 ADD_FAILURE() << placeText(place).toStdString() << ": the opener of " << opener.name.toStdString() << " opened nothing";
                 continue;
             }
-            spinUntil([&] { return dialog && dialog->isVisible(); }, 20s);
-            if (dialog) spinUntil([&] { return !dialog || paintSettled(dialog); }, 20s);
-            spinFor(100ms);
+            idleUntil([&] { return dialog && dialog->isVisible(); }, 20s);
+            if (dialog) settle(dialog);
             if (!dialog) continue;
             SweepPlace inDialog = place;
             place.page = pageKey + " [" + opener.name + "]";
@@ -265,7 +288,7 @@ protected:
             place = inDialog;
             if (dialog) dialog->close();
             if (dialog) dialog->deleteLater();
-            spinFor(50ms);
+            idleFor(kSteadyGap);
         }
     }
 
@@ -285,6 +308,7 @@ protected:
 
     // Checks the app's page as it shows now, and its dialogs.
     void visitShown(const QString& app, const LanguageLeftovers* leftovers) {
+        StepTimer timer("visit");
         settle();
         QWidget* page = shell->pageFor(app);
         showProbeSnack(page);
@@ -307,22 +331,40 @@ protected:
         return views;
     }
 
+    // The kinds of widget a screen of `area` shows: their paths without the numbers that tell rows apart.
+    static QSet<QString> kindsOnScreen(QAbstractScrollArea* area) {
+        static const QRegularExpression number(QStringLiteral("\\d+"));
+        QSet<QString> kinds;
+        const QRect screen = area->viewport()->rect();
+        for (QWidget* w : area->viewport()->findChildren<QWidget*>()) {
+            if (!w->isVisible()) continue;
+            const QRect at(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+            if (at.intersects(screen)) kinds.insert(widgetPath(w).replace(number, QStringLiteral("#")));
+        }
+        return kinds;
+    }
+
     // Each view that scrolls down, screen by screen to its end and back: what lies past the first screen is read as it
-    // shows once scrolled to. A long view is read on its first screens and its last.
+    // shows once scrolled to. The second screen is always read; after it, a screen that shows no kind of widget the
+    // screens before showed ends the walk down (the rest repeat the same rows), and the last screen is read.
     void auditLaterScreens(const LanguageLeftovers* leftovers) {
         for (QPointer<QAbstractScrollArea> area : scrolledViews()) {
             QScrollBar* bar = area->verticalScrollBar();
             const int step = std::max(1, bar->pageStep());
             const int end = bar->maximum();
-            std::vector<int> stops;
-            for (int at = bar->minimum() + step; at < end && stops.size() < kMostScreens - 1; at += step) stops.push_back(at);
-            stops.push_back(end);
-            for (const int at : stops) {
-                if (!area) break;
-                area->verticalScrollBar()->setValue(at);
+            QSet<QString> seen = kindsOnScreen(area);
+            for (int at = bar->minimum() + step, read = 0; area && read < int(kMostScreens); at += step, ++read) {
+                StepTimer timer("screen");
+                const bool last = at >= end;
+                area->verticalScrollBar()->setValue(std::min(at, end));
                 settle();
+                if (!area) break;
                 ++place.screen;
                 audit(leftovers);
+                if (last) break;
+                const QSet<QString> kinds = kindsOnScreen(area);
+                if ((read > 0 && seen.contains(kinds)) || read + 2 >= int(kMostScreens)) at = std::max(at, end - step);
+                seen.unite(kinds);
             }
             place.screen = 0;
             if (area) area->verticalScrollBar()->setValue(area->verticalScrollBar()->minimum());
@@ -368,6 +410,8 @@ TEST_P(PageSweep, EveryPageAndDialogFitsReadsAndFollowsTheLanguage) {
     runTask(settings.store.setString("ui.locale", "zh-CN"));
     // Some areas talk through the process's own session, as in the program: signed in as the same user.
     ApiSession::instance().configure(server.baseUrl());
+    // NAS_SWEEP_TIMES=1 tells where the time goes: the start (to the first page read), each pass, each step.
+    std::optional<StepTimer> step(std::in_place, "start");
     seedContent(server, settings.store, c.app);
     if (longNamesAt(c.size.width())) seedLongNames(server, c.app);
     runTask(ApiSession::instance().login(QStringLiteral("ann"), QStringLiteral("pw-ann-123")));
@@ -377,7 +421,7 @@ TEST_P(PageSweep, EveryPageAndDialogFitsReadsAndFollowsTheLanguage) {
     if (QDialog* guide = shell->guideDialog()) guide->accept();
     window = root->window();
     window->resize(c.size);
-    spinFor(100ms);
+    idleUntil([&] { return window->size() == c.size; }, 5s);
     ASSERT_EQ(window->size(), c.size) << "the window does not take the size";
     place = {c.app, c.size.width(), c.size.height(), "zh-CN", c.scheme};
     // The app's page is laid out at another width first, and the window takes its size while another app shows: the
@@ -389,7 +433,7 @@ TEST_P(PageSweep, EveryPageAndDialogFitsReadsAndFollowsTheLanguage) {
     shell->open(elsewhere);
     settle();
     window->resize(c.size);
-    spinFor(100ms);
+    idleUntil([&] { return window->size() == c.size; }, 5s);
     ASSERT_EQ(window->size(), c.size) << "the window does not take the size";
     shell->open(c.app);
     settle();
@@ -403,13 +447,16 @@ TEST_P(PageSweep, EveryPageAndDialogFitsReadsAndFollowsTheLanguage) {
     // The light scheme is read for its colours alone, in both languages as the dark one.
     contrastOnly = c.scheme == "light";
     // No text of the English catalogue in the Chinese interface, on any page.
+    step.emplace("zhPass");
     visitEvery(c.app, &englishLeft);
     // The page on show when the language changes re-reads its texts; the pages opened after it are made new.
+    step.emplace("enPass");
     runTask(setLocale("en-US", settings.store));
     place.language = "en-US";
     settle();
     report(languageFindings(window, chineseLeft), true);
     visitEvery(c.app, &chineseLeft);
+    step.reset();
     if (!contrastOnly) {
         // And back: no English left in the Chinese interface on the page on show.
         runTask(setLocale("zh-CN", settings.store));

@@ -122,6 +122,12 @@ void TestServer::stop() {
 
 void TestServer::install() {
     auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+        struct UnderWay {
+            std::atomic<int>& count;
+            explicit UnderWay(std::atomic<int>& count) : count(count) { ++count; }
+            ~UnderWay() { --count; }
+        } underWay(_underWay);
+        ++_received;
         dispatch(req, res);
         // The HTTP library cuts every answer to the request's Range, an error's body too, and answers 416 when the
         // range starts past that body: a refused stream read from the middle would say 416 instead of its status.

@@ -79,6 +79,9 @@ public:
 
     std::vector<RecordedRequest> requests() const;
     void clearRequests();
+    // How many requests came so far, and how many are being answered now: a test waits for a quiet stand-in.
+    std::uint64_t requestsReceived() const { return _received; }
+    int requestsUnderWay() const { return _underWay; }
     void addKnob(RouteKnob knob);
     void clearKnobs();
 
@@ -102,6 +105,8 @@ private:
     std::thread _thread;
     int _port = 0;
     std::atomic<bool> _stopping{false};
+    std::atomic<std::uint64_t> _received{0};
+    std::atomic<int> _underWay{0};
     ServerState _state;
     // Apart, so that the tests that start a server need not compile the router and the HTTP library.
     std::unique_ptr<Router> _router;
