@@ -36,7 +36,6 @@
 #include "support/started_window.h"
 #include "support/ui_turns.h"
 
-#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -118,11 +117,12 @@ void BM_HomeIdle(benchmark::State& state) {
     }
 }
 
-// The largest scrollable list shown in `page`: the one the user scrolls.
-QAbstractScrollArea* shownList(QWidget* page) {
-    QAbstractScrollArea* best = nullptr;
+// The largest scrollable list shown in `page`: the one the user scrolls. Every main list is a tile grid (the photo
+// page's year rail scrolls too, and shows before a large timeline's first page).
+nas::ui::NasTileGrid* shownList(QWidget* page) {
+    nas::ui::NasTileGrid* best = nullptr;
     const auto area = [](const QWidget* w) { return w->width() * w->height(); };
-    for (auto* list : page->findChildren<QAbstractScrollArea*>()) {
+    for (auto* list : page->findChildren<nas::ui::NasTileGrid*>()) {
         // A page still being laid out gives its lists no height yet.
         if (!list->isVisible() || list->viewport()->height() < 100 || list->verticalScrollBar()->maximum() <= 0) continue;
         if (!best || area(list->viewport()) > area(best->viewport())) best = list;
@@ -163,11 +163,7 @@ const MainList kLists[] = {
 };
 
 // The rows of the list's model, where it has one the benchmark can read.
-int listRows(QAbstractScrollArea* list) {
-    if (auto* view = qobject_cast<QAbstractItemView*>(list); view && view->model()) return view->model()->rowCount();
-    if (auto* grid = qobject_cast<nas::ui::NasTileGrid*>(list); grid && grid->model()) return grid->model()->rowCount();
-    return -1;
-}
+int listRows(nas::ui::NasTileGrid* list) { return list->model() ? list->model()->rowCount() : -1; }
 
 // Sends wheel events over the middle of `list` at a steady rate.
 class SteadyWheel {
@@ -208,7 +204,7 @@ void BM_WheelList(benchmark::State& state, const MainList& list) {
         if (!page) return failBench(state, "the shell built no page");
         // Opening: the longest stretch from the choice to a second after the list is there (the first open of the
         // page in this process, and for the album the first album page).
-        QAbstractScrollArea* shown = nullptr;
+        nas::ui::NasTileGrid* shown = nullptr;
         const auto findList = [&] {
             QWidget* where = list.shownIn(page);
             return where ? shownList(where) : nullptr;
@@ -222,7 +218,7 @@ void BM_WheelList(benchmark::State& state, const MainList& list) {
         }
         shown = findList();
         if (!shown) return failBench(state, "the list went away");
-        QPointer<QAbstractScrollArea> alive(shown);
+        QPointer<nas::ui::NasTileGrid> alive(shown);
         QScrollBar* bar = shown->verticalScrollBar();
 
         // Wheels until the end stays the end: at the bottom, a further page has a few seconds to make the list longer.
@@ -260,7 +256,12 @@ void BM_WheelList(benchmark::State& state, const MainList& list) {
                     return atBottom.elapsed() > 5000;
                 },
                 30min);
-            if (!ended || !alive || still.elapsed() > 20000) return failBench(state, "the list did not reach its end");
+            if (!ended || !alive || still.elapsed() > 20000) {
+                if (alive)
+                    std::fprintf(stderr, "%s: stopped at %d of %d after %.1f s, %d rows\n", list.name, bar->value(), bar->maximum(),
+                                 nas::bench::seconds(wall), listRows(shown));
+                return failBench(state, "the list did not reach its end");
+            }
         }
         state.counters["scroll_s"] = secondsAtEnd;
         state.counters["ui_cpu_pct"] = 100 * double(atEnd.busyNs) / 1e9 / secondsAtEnd;
