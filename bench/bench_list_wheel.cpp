@@ -11,7 +11,7 @@
 //   stretches of the UI thread (from a wake-up to the next sleep) of more than 16 ms of its processor time;
 //   `longest_ms` the longest; `open_longest_ms` the longest while the list opened (its page's first open in the
 //   process; for the album, the first album page); `rss_MB` the process's resident memory once the end is reached (plain, as a user's
-//   system monitor shows it), `rows` the rows the list had then. The songs page shows a page of songs at a time
+//   system monitor shows it; `rss_trimmed_MB` once the allocator has given back what it held freed), `rows` the rows the list had then. The songs page shows a page of songs at a time
 //   with a pager under it, so its end is its first page's end.
 //
 // Every figure is the UI thread's own processor time, not the wall clock: on a busy machine the scheduler alone makes
@@ -44,6 +44,8 @@
 #include <QTimer>
 #include <QWindow>
 #include <QWheelEvent>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -270,6 +272,9 @@ void BM_WheelList(benchmark::State& state, const MainList& list) {
         state.counters["rows"] = listRows(shown);
         state.counters["rss_MB"] = double(nas::bench::statusBytes("VmRSS:")) / (1024.0 * 1024.0);
         state.counters["peak_rss_MB"] = double(nas::bench::statusBytes("VmHWM:")) / (1024.0 * 1024.0);
+        // What of that is memory freed but still held by the allocator (given back here, as glibc does only at times).
+        malloc_trim(0);
+        state.counters["rss_trimmed_MB"] = double(nas::bench::statusBytes("VmRSS:")) / (1024.0 * 1024.0);
         const QString error = shownError(page);
         if (!error.isEmpty()) {
             std::fprintf(stderr, "%s: %s\n", list.name, qPrintable(error));
