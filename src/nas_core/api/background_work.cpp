@@ -17,7 +17,7 @@ QThreadPool* backgroundWork() {
         work.setExpiryTimeout(-1);
         // The allocator gives each new thread an arena of its own, up to eight a core, and an arena keeps what was
         // freed in it for later: every pool thread that decoded and cut pictures kept its own share of that, about
-        // 50 MB over a 100,000-photo timeline scrolled to its end. Threads made from now on share the arenas there
+        // 40 MB over a 100,000-photo timeline scrolled to its end. Threads made from now on share the arenas there
         // are, the main one included (set before the pool's threads exist).
         mallopt(M_ARENA_MAX, 2);
         qAddPostRoutine([] { work.waitForDone(); });
