@@ -15,42 +15,29 @@
 //   NAS_SWEEP_ITEMS      photos, songs and films of the stand-in (default 10000)
 //   NAS_SWEEP_SETTLE_MS  how long each page is watched after its first paint (default 3000)
 //   NAS_SWEEP_IDLE_S     idle seconds measured per page (default 10) and, times six, on the last row
-#include "core/api_session.h"
 #include "features/feature_pages.h"
-#include "features/login/login_page.h"
-#include "features/startup/vidizov_startup.h"
-#include "nas_core/detached_task.h"
-#include "nas_core/settings_store.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/grid/nas_tile_grid.h"
 #include "shell/app_nav_shell.h"
 #include "shell/app_shell.h"
-#include "shell/paint_ahead.h"
 #include "support/bench_main.h"
 #include "support/program_start.h"
 #include "support/bench_peer.h"
 #include "support/loop_probe.h"
-#include "support/run_task.h"
+#include "support/started_window.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
-#include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTemporaryDir>
 
 #include <malloc.h>
 
 #include <algorithm>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace {
@@ -66,98 +53,14 @@ int sweepSetting(const char* name, int fallback) {
 
 int sweepItems() { return sweepSetting("NAS_SWEEP_ITEMS", 10000); }
 
-// Notes when `page` or any widget inside it is first painted.
-class FirstPaintWatch : public QObject {
-public:
-    explicit FirstPaintWatch(QWidget* page) : _page(page) {
-        _clock.start();
-        qApp->installEventFilter(this);
-    }
-    ~FirstPaintWatch() override { qApp->removeEventFilter(this); }
-    // Ms from construction to the first paint, or none yet.
-    std::optional<double> firstPaintMs() const { return _paintedMs; }
-    // The page is known only once the shell has built it.
-    void setPage(QWidget* page) { _page = page; }
-    // For a page that may be painted before the code that waits for it learns of it (the home page, built when the
-    // sign-in ends): asked for the page at each paint until it names one.
-    void findPageWith(std::function<QWidget*()> find) { _find = std::move(find); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        // A page painted ahead of its showing is not on screen yet.
-        if (event->type() != QEvent::Paint || _paintedMs || !watched->isWidgetType() || nas::PaintAhead::painting()) return false;
-        if (!_page && _find) _page = _find();
-        if (_page) {
-            auto* widget = static_cast<QWidget*>(watched);
-            if (widget == _page || _page->isAncestorOf(widget)) _paintedMs = double(_clock.nsecsElapsed()) / 1e6;
-        }
-        return false;
-    }
-
-private:
-    QPointer<QWidget> _page;
-    std::function<QWidget*()> _find;
-    QElapsedTimer _clock;
-    std::optional<double> _paintedMs;
-};
-
-// The stand-in server program, a private home folder (settings and caches of a fresh installation) and the
-// application window, signed in once for every row.
-struct Sweep {
-    nas::bench::Peer peer;
-    QPointer<nas::VidiZovApp> root;
-    std::string failure;
-
-    nas::AppShell* shell() const { return root ? root->findChild<nas::AppShell*>() : nullptr; }
-
-    bool start() {
-        const QString items = QString::number(sweepItems());
-        if (!peer.start({"--photos", items, "--large-video-library", items, "--music-tracks", items}))
-            return fail("the stand-in server did not start");
-        // A fresh installation that knows the stand-in's address (the sign-in page connects there, nowhere else),
-        // has seen the first-run guide (it would cover the pages being measured) and keeps no sign-in (the user's
-        // key ring is left alone).
-        QFile settings(nas::SettingsStore::instance().filePath());
-        QDir().mkpath(QFileInfo(settings).absolutePath());
-        const QJsonObject initial{{"auth.server", peer.base}, {"guide.seen.v1", true}, {"auth.autoLoginDisabled", true}};
-        if (!settings.open(QIODevice::WriteOnly) || settings.write(QJsonDocument(initial).toJson()) < 0) return fail("cannot write the settings");
-        settings.close();
-        bool started = false;
-        nas::runDetached([](QPointer<nas::VidiZovApp>* out, bool* done) -> QCoro::Task<void> {
-            *out = co_await nas::startVidizovApp(nas::StartupServices::process());
-            *done = true;
-        }(&root, &started));
-        if (!waitUntil([&] { return started; }, 60s) || !root) return fail("start-up did not end with a window");
-        // The sign-in page's own connect to the server ends before the sign-in, so that it cannot overtake it.
-        if (!waitUntil([this] {
-                auto* signIn = root ? qobject_cast<nas::LoginPage*>(root->homePage()) : nullptr;
-                return signIn && !signIn->busy();
-            }, 60s))
-            return fail("the sign-in page did not settle");
-        // Nobody signs in before the sign-in page is on screen: its first paint and the key ring read it starts
-        // belong to start-up, not to the home row.
-        FirstPaintWatch signInPaint(root->homePage());
-        if (!waitUntil([&] { return signInPaint.firstPaintMs().has_value(); }, 30s)) return fail("the sign-in page was never painted");
-        waitUntil([] { return false; }, 1s);
-        return true;
-    }
-
-    bool fail(const char* why) {
-        failure = why;
-        return false;
-    }
-};
-
-// Set before the application starts: the client's settings, caches and logs go to a folder of this run.
-QTemporaryDir& sweepHome() {
-    static QTemporaryDir* dir = new QTemporaryDir;
-    return *dir;
-}
+using nas::bench::FirstPaintWatch;
+using Sweep = nas::bench::StartedWindow;
 
 Sweep& sweep() {
     static Sweep* instance = [] {
         auto* s = new Sweep;
-        s->start();
+        const QString items = QString::number(sweepItems());
+        s->start({"--photos", items, "--large-video-library", items, "--music-tracks", items});
         return s;
     }();
     return *instance;
@@ -228,15 +131,7 @@ void BM_OpenPage(benchmark::State& state, const QString& id) {
         QWidget* page = nullptr;
         if (id == nas::AppPageTable::kHome) {
             paint.findPageWith([&s, id] { return s.shell() ? s.shell()->pageFor(id) : nullptr; });
-            nas::ApiSession& session = nas::ApiSession::instance();
-            session.configure(s.peer.base);
-            try {
-                nas::test::runTask(session.login(QStringLiteral("admin"), QStringLiteral("bench-pass-1")), 60s);
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "sign-in: %s\n", e.what());
-                return nas::bench::failBench(state, "the sign-in failed");
-            }
-            if (!waitUntil([&] { return s.shell() && s.shell()->pageFor(id); }, 30s)) return nas::bench::failBench(state, "no home page after signing in");
+            if (!s.signIn()) return nas::bench::failBench(state, s.failure.c_str());
         } else {
             if (!s.shell()) return nas::bench::failBench(state, "no signed-in window");
             s.shell()->open(id);
@@ -347,14 +242,7 @@ void BM_IdleHomeAfterAllPages(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A fresh installation: nothing of the user's own settings, caches or saved sign-in is read or written.
-    if (!sweepHome().isValid()) return 1;
-    const QString home = sweepHome().path();
-    qputenv("HOME", QFile::encodeName(home));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + "/.config"));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home + "/.cache"));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home + "/.local/share"));
-    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
+    if (!nas::bench::useFreshHome()) return 1;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VidiZovOs"));
     nas::bench::prepareAsTheProgramStarts();

@@ -8,6 +8,7 @@
 #include "nas_ui/images/picture_cut.h"
 #include "nas_ui/paint/elided_lines.h"
 #include "nas_ui/paint/icons.h"
+#include "nas_ui/paint/kept_line.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QCache>
@@ -250,15 +251,12 @@ void paintVideoPosterCard(QPainter& painter, const QRectF& rect, const VideoItem
     }
     painter.restore();
 
-    // Titles and summaries come from the server: drawn as plain text.
-    painter.setFont(sized(base, 12, QFont::DemiBold));
+    // Titles and summaries come from the server: drawn as plain text, each line laid out once (a fling paints every
+    // card it passes).
     painter.setPen(colors.onSurface);
-    painter.drawText(layout.title, Qt::AlignHCenter | Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(titleOf(item), Qt::ElideRight, int(layout.title.width())));
-    painter.setFont(sized(base, 11, QFont::Normal));
+    ui::drawKeptLine(painter, layout.title, titleOf(item), sized(base, 12, QFont::DemiBold));
     painter.setPen(colors.onSurfaceVariantOrOnSurface());
-    painter.drawText(layout.meta, Qt::AlignHCenter | Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(videoMetaLine(item), Qt::ElideRight, int(layout.meta.width())));
+    ui::drawKeptLine(painter, layout.meta, videoMetaLine(item), sized(base, 11, QFont::Normal));
     painter.restore();
 }
 

@@ -7,13 +7,13 @@
 #include "features/music/shell/list/view/music_fallback_pictures.h"
 #include "features/music/shell/playlist/view/play_list_cover_grid.h"
 #include "nas_ui/paint/icons.h"
+#include "nas_ui/paint/kept_line.h"
 #include "nas_ui/theme/color_scheme.h"
 
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStaticText>
 
 #include <algorithm>
 #include <cmath>
@@ -119,29 +119,6 @@ const QImage& roundedWashOf(const QColor& color, int side) {
     painter.drawRoundedRect(QRectF(0, 0, side, side), 8, 8);
     painter.end();
     return *kept.insert(key, std::move(wash));
-}
-
-// One line of text elided to `width` and laid out once: laying text out is the costliest part of a tile, and the
-// grid repaints every tile in view on each scroll step. Forgotten wholesale when it holds a few pages of lines.
-const QStaticText& lineOf(const QString& text, const QFont& font, const QString& fontKey, int width) {
-    static QHash<QString, QStaticText> kept;
-    constexpr int kMaxKept = 4000;
-    const QString key = (fontKey.isEmpty() ? font.key() : fontKey) + QChar(0x1f) + QString::number(width) + QChar(0x1f) + text;
-    if (const auto it = kept.constFind(key); it != kept.constEnd()) return *it;
-    if (kept.size() >= kMaxKept) kept.clear();
-    QStaticText line(QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
-    line.setTextFormat(Qt::PlainText);
-    line.setPerformanceHint(QStaticText::AggressiveCaching);
-    line.prepare(QTransform(), font);
-    return *kept.insert(key, std::move(line));
-}
-
-// The line centred in `box`.
-void drawLine(QPainter& painter, const QRectF& box, const QString& text, const QFont& font, const QString& fontKey) {
-    const QStaticText& line = lineOf(text, font, fontKey, int(box.width()));
-    const QSizeF size = line.size();
-    painter.setFont(font);
-    painter.drawStaticText(QPointF(box.left() + (box.width() - size.width()) / 2, box.top() + (box.height() - size.height()) / 2), line);
 }
 
 // The format badge: white bold text on a black pill at 55 %, drawn once per text.
@@ -251,10 +228,10 @@ void MusicItemCard::paint(QPainter& painter, const QRectF& cell, const MusicList
     const QRectF text(2, t + 6, t - 4, 46);
     const double titleHeight = QFontMetricsF(fonts.title).height();
     painter.setPen(look.current ? colors.primary : colors.onSurface);
-    drawLine(painter, QRectF(text.left(), text.top(), text.width(), titleHeight), titleText(item), fonts.title, fonts.titleKey);
+    ui::drawKeptLine(painter, QRectF(text.left(), text.top(), text.width(), titleHeight), titleText(item), fonts.title, fonts.titleKey);
     if (const QString subtitle = subtitleText(item); !subtitle.isEmpty()) {
         painter.setPen(colors.onSurfaceVariantOrOnSurface());
-        drawLine(painter, QRectF(text.left(), text.top() + titleHeight + 4, text.width(), QFontMetricsF(fonts.subtitle).height()), subtitle,
+        ui::drawKeptLine(painter, QRectF(text.left(), text.top() + titleHeight + 4, text.width(), QFontMetricsF(fonts.subtitle).height()), subtitle,
                  fonts.subtitle, fonts.subtitleKey);
     }
     painter.restore();
