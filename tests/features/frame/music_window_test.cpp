@@ -9,6 +9,7 @@
 #include "features/music/shell/list/view/music_list_grid.h"
 #include "features/music/shell/list/view/music_list_page.h"
 #include "features/music/shell/compat/music_text_table.h"
+#include "features/music/shell/detail/music_detail_router.h"
 #include "features/music/shell/compat/ui/music_host_window.h"
 #include "features/music/shell/compat/ui/toast_util.h"
 #include "features/music/standalone/music_mini_player_bar.h"
@@ -216,6 +217,23 @@ TEST_F(MusicWindowTest, ATrackWithoutAnArtistKeepsTheDiscInPlaceAndItsWholeTitle
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
     QDir().mkpath(dir);
     root->window()->grab().save(dir + QStringLiteral("/music_dock_without_artist.png"));
+}
+
+// An album of one track, opened in the started window with an English interface, counts its one song in the
+// singular.
+TEST_F(MusicWindowTest, AnAlbumOfOneTrackSaysOneSongInEnglish) {
+    music::MusicShellView* musicView = openMusicArea();
+    ASSERT_TRUE(musicView);
+    test::runTask(setLocale(QStringLiteral("en-US"), settings.store));
+    // The stand-in's "Long Play" holds a single song.
+    music::MusicDetailRouter::instance()->open({music::MusicDetailKind::album, QStringLiteral("Long Play"), QStringLiteral("Moss Tidewell")});
+    const auto shownWithText = [&](const QString& wanted) {
+        for (QLabel* label : musicView->findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == wanted) return true;
+        return false;
+    };
+    EXPECT_TRUE(spinUntil([&] { return shownWithText(QStringLiteral("1 song")); })) << "no \"1 song\" on the album's page";
+    EXPECT_FALSE(shownWithText(QStringLiteral("1 songs")));
 }
 
 // With the server gone, tapping a song says why (never a silent dock at 00:00), in a toast that stays as long as the

@@ -2,6 +2,7 @@
 // not "not found", the records emptied for another sign-in, the embedded track lists, the actions on the tracks
 // and the two formatters of the detail pages.
 #include "features/music/shell/compat/music_registry.h"
+#include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/detail/controller/music_detail_cache.h"
 #include "features/music/shell/detail/controller/music_detail_controllers.h"
 #include "features/music/shell/detail/service/music_detail_api_service.h"
@@ -13,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <set>
 
 namespace nas::test {
@@ -43,6 +45,49 @@ TEST(MusicDetailFormattersTest, CountsAndLengthsInAnEnglishInterface) {
     const std::pair<qint64, const char*> lengths[] = {{59, "59 s"}, {2'520, "42 min"}, {3'900, "1 h 05 min"}};
     for (const auto& [seconds, expected] : lengths) EXPECT_EQ(music::formatLongDuration(seconds), QString::fromUtf8(expected)) << seconds;
     EXPECT_EQ(music::countText("music_song_count", 12), QStringLiteral("12 songs"));
+    I18n::instance().reset();
+}
+
+QString musicSavedText(const char* key, qint64 saved) {
+    return music::countedParams(key, saved, {{QStringLiteral("count"), QString::number(saved)},
+                                             {QStringLiteral("failed"), QStringLiteral("3")},
+                                             {QStringLiteral("folder"), QStringLiteral("/home/mira/Music")}});
+}
+
+// The music texts with a count: in English exactly one takes the singular ("1 song", "Saved 1 song to …"), every
+// other number the plural; Chinese has one form for every number.
+TEST(MusicCountTextsTest, OneTakesTheSingularInEnglishAndChineseKeepsItsOneForm) {
+    struct Case {
+        const char* name;
+        std::function<QString(qint64)> text;
+        const char* zero;
+        const char* one;
+        const char* two;
+        const char* chineseOne;
+    };
+    const Case cases[] = {
+        {"songs", [](qint64 n) { return music::countText("music_song_count", n); }, "0 songs", "1 song", "2 songs", "1 首"},
+        {"albums", [](qint64 n) { return music::countText("music_album_count", n); }, "0 albums", "1 album", "2 albums", "1 张专辑"},
+        {"plays", [](qint64 n) { return music::compactCountText("music_play_count", n); }, "0 plays", "1 play", "2 plays", "1 播放"},
+        {"listeners", [](qint64 n) { return music::compactCountText("music_listener_count", n); }, "0 listeners", "1 listener", "2 listeners",
+         "1 听众"},
+        {"saved", [](qint64 n) { return musicSavedText("music_download_saved", n); }, "Saved 0 songs to /home/mira/Music",
+         "Saved 1 song to /home/mira/Music", "Saved 2 songs to /home/mira/Music", "已将 1 首歌曲保存到 /home/mira/Music"},
+        {"saved some", [](qint64 n) { return musicSavedText("music_download_saved_some", n); },
+         "Saved 0 songs to /home/mira/Music; 3 could not be saved", "Saved 1 song to /home/mira/Music; 3 could not be saved",
+         "Saved 2 songs to /home/mira/Music; 3 could not be saved", "已将 1 首歌曲保存到 /home/mira/Music，3 首未能保存"},
+    };
+    I18n::instance().setLoader(loadLocaleAsset);
+    runTask(I18n::instance().load(QStringLiteral("en-US")));
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.text(0), QString::fromUtf8(c.zero)) << c.name;
+        EXPECT_EQ(c.text(1), QString::fromUtf8(c.one)) << c.name;
+        EXPECT_EQ(c.text(2), QString::fromUtf8(c.two)) << c.name;
+    }
+    // A compact number is written compact and still takes the plural.
+    EXPECT_EQ(music::compactCountText("music_play_count", 12'345), QStringLiteral("12.3K plays"));
+    runTask(I18n::instance().load(QStringLiteral("zh-CN")));
+    for (const Case& c : cases) EXPECT_EQ(c.text(1), QString::fromUtf8(c.chineseOne)) << c.name;
     I18n::instance().reset();
 }
 

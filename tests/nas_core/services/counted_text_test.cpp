@@ -37,6 +37,8 @@ TEST_F(CountedTextTest, OneTakesTheSingularAndEveryOtherNumberThePlural) {
         {"sync.taskCount", 1, "count", "1 task"},         {"sync.taskCount", 12, "count", "12 tasks"},
         {"count.people", 1, "count", "1 person"},         {"count.people", 3, "count", "3 people"},
         {"sync.auto.minutes", 1, "n", "1 minute"},        {"music.queue.count", 1, "count", "1 track"},
+        {"photo.face.clusterCount", 1, "count", "1 person"}, {"photo.face.clusterCount", 0, "count", "0 people"},
+        {"video.delete.confirm", 1, "count", "Delete 1 item?"}, {"video.delete.done", 2, "count", "2 items deleted"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(countedText(QLatin1String(c.key), c.count, QLatin1String(c.placeholder)), QLatin1String(c.expected)) << c.key << " " << c.count;
@@ -53,8 +55,8 @@ TEST_F(CountedTextTest, OneTakesTheSingularAndEveryOtherNumberThePlural) {
     EXPECT_EQ(countedText(QStringLiteral("photo.count"), 3), QString::fromUtf8("3 项"));
 }
 
-// Every English text that writes a number before a plural noun ("{count} files", "{n} new photos") has a ".one"
-// form for a count of one, unless the number there is never one.
+// Every English text that writes a number before a plural noun ("{count} files", "{n} new photos", "{count} people",
+// "{count} item(s)") has a ".one" form for a count of one, unless the number there is never one.
 TEST_F(CountedTextTest, EveryEnglishNumberBeforeAPluralNounHasASingularForm) {
     const std::map<QString, const char*> neverOne = {
         {QStringLiteral("capability.limited"), "a name, not a number"},
@@ -72,7 +74,7 @@ TEST_F(CountedTextTest, EveryEnglishNumberBeforeAPluralNounHasASingularForm) {
     };
     const Messages english = test::runTask(loadLocaleAsset(QStringLiteral("en-US")));
     ASSERT_FALSE(english.isEmpty());
-    static const QRegularExpression countedNoun(QStringLiteral(R"(\{\w+\} (?:[a-z]+ )?(?!(?:is|was|has|this|its|as|us)\b)[a-z]+s\b)"));
+    static const QRegularExpression countedNoun(QStringLiteral(R"(\{\w+\} (?:[a-z]+ )?(?:(?!(?:is|was|has|this|its|as|us)\b)[a-z]+s\b|[a-z]+\(s\)|people\b))"));
     QStringList missing;
     for (auto it = english.begin(); it != english.end(); ++it) {
         const QString& key = it.key();

@@ -139,7 +139,7 @@ void PhotoSmartPage::syncFaceModel() {
 }
 
 QString PhotoSmartPage::clusterCountText() const {
-    return nas::tr(QStringLiteral("photo.face.clusterCount"), {{QStringLiteral("count"), QString::number(_clusters.size())}});
+    return countedText(QStringLiteral("photo.face.clusterCount"), qint64(_clusters.size()));
 }
 
 bool PhotoSmartPage::isPeopleView() const {

@@ -5,6 +5,7 @@
 #include "core/display_labels.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/video_scrape.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/feedback/nas_snack.h"
@@ -25,7 +26,7 @@ using nas::t;
 QCoro::Task<bool> confirmBatchScrape(QWidget* context, qint64 count) {
     auto* dialog = new ui::NasTitledDialog(t("video.home.scrapeAll"), context->window());
     dialog->setObjectName(QStringLiteral("videoBatchScrapeDialog"));
-    auto* text = ui::makeLabel(nas::tr(QStringLiteral("video.scrape.batchConfirm"), {{QStringLiteral("count"), QString::number(count)}}), 14,
+    auto* text = ui::makeLabel(nas::countedText(QStringLiteral("video.scrape.batchConfirm"), count), 14,
                                QFont::Normal, ui::NasTextColor::onSurface());
     text->setObjectName(QStringLiteral("videoBatchScrapeText"));
     dialog->setBody(text);

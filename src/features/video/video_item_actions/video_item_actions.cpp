@@ -11,6 +11,7 @@
 #include "nas_core/api/models/video_scrape.h"
 #include "nas_core/api/models/video_series.h"
 #include "nas_core/api/models/video_state.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/feedback/nas_snack.h"
@@ -139,7 +140,7 @@ QCoro::Task<std::optional<bool>> confirmVideoDelete(QWidget* context) {
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    auto* question = ui::makeLabel(nas::tr(QStringLiteral("video.delete.confirm"), {{QStringLiteral("count"), QStringLiteral("1")}}), 14,
+    auto* question = ui::makeLabel(nas::countedText(QStringLiteral("video.delete.confirm"), 1), 14,
                                    QFont::Normal, ui::NasTextColor::onSurface());
     column->addWidget(question);
     QCheckBox* toTrash = ui::makeNasCheckBox(t("video.dup.toTrash"));
@@ -184,12 +185,11 @@ VideoDeleteOutcome videoDeleteOutcome(const VideoDeleteItemsResponse& answer, co
 }
 
 QString videoDeleteFailureText(const VideoDeleteOutcome& outcome) {
-    return nas::tr(QStringLiteral("video.delete.failed"), {{QStringLiteral("count"), QString::number(std::max(1, outcome.failedCount))},
-                                                          {QStringLiteral("reason"), outcome.firstReason}});
+    return nas::countedText(QStringLiteral("video.delete.failed"), std::max(1, outcome.failedCount), {{QStringLiteral("reason"), outcome.firstReason}});
 }
 
 QString deletedText(int count, bool toTrash) {
-    return nas::tr(QLatin1String(toTrash ? "video.delete.doneTrash" : "video.delete.done"), {{QStringLiteral("count"), QString::number(count)}});
+    return nas::countedText(QLatin1String(toTrash ? "video.delete.doneTrash" : "video.delete.done"), count);
 }
 
 QCoro::Task<bool> deleteVideoItemsNow(QWidget* context, ApiSession& session, QStringList ids, bool toTrash) {

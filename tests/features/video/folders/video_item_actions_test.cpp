@@ -136,16 +136,16 @@ TEST_F(VideoItemActionsTest, DeleteAsksForTheTrashAndReportsOnlyWhatTheServerDel
         ASSERT_TRUE(spinUntil([&] { return changed.has_value(); }));
         EXPECT_TRUE(*changed);
         EXPECT_EQ(lastDeleteBody()["permanent"], !toTrash);
-        EXPECT_EQ(snacks->currentText(), toTrash ? QStringLiteral("1 item(s) moved to the trash") : QStringLiteral("1 item(s) deleted"));
+        EXPECT_EQ(snacks->currentText(), toTrash ? QStringLiteral("1 item moved to the trash") : QStringLiteral("1 item deleted"));
         snacks->dismissCurrent();
     }
 
     refuseDelete("m5");
     EXPECT_TRUE(runTask(deleteVideoItemsNow(page, *session, {QStringLiteral("m5"), QStringLiteral("m6")}, true)));
-    EXPECT_EQ(snacks->currentText(), QStringLiteral("1 item(s) moved to the trash")) << "only the done id counts";
+    EXPECT_EQ(snacks->currentText(), QStringLiteral("1 item moved to the trash")) << "only the done id counts";
     snacks->dismissCurrent();
     ASSERT_TRUE(spinUntil([&] { return snacks->isShowing(); }));
-    EXPECT_EQ(snacks->currentText(), QStringLiteral("1 item(s) not deleted: the file is locked"));
+    EXPECT_EQ(snacks->currentText(), QStringLiteral("1 item not deleted: the file is locked"));
     snacks->dismissCurrent();
     refuseDelete("m7");
     EXPECT_FALSE(runTask(deleteVideoItemsNow(page, *session, {QStringLiteral("m7")}, false))) << "nothing deleted is no success";

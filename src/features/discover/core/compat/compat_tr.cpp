@@ -90,7 +90,7 @@ constexpr BilingualEntry kTexts[] = {
     {"discover_archive_tv", "剧集归档", "Series archive"},
     {"discover_scanning", "扫描中", "Scanning"},
     {"discover_scan_none", "没有待下载的收藏", "No favourites wait for download"},
-    {"discover_scan_result", "扫描完成：待下载 {scanned} 条，新增下载 {submitted} 条，跳过 {skipped} 条", "Scan done: {scanned} waiting, {submitted} downloads started, {skipped} skipped"},
+    {"discover_scan_result", "扫描完成：待下载 {scanned} 条，新增下载 {submitted} 条，跳过 {skipped} 条", "Scan done: {scanned} waiting, {submitted} started, {skipped} skipped"},
     {"discover_fav_downloaded", "已下载", "Downloaded"},
     {"discover_fav_empty", "暂无收藏", "No favourites yet"},
     {"discover_fav_waiting", "待下载", "Waiting"},

@@ -20,10 +20,10 @@ QCoro::Task<void> downloadMusicAndTell(QStringList paths) {
     }
     const QString folder = musicDownloadFolder();
     ui::TextSource told = [outcome, shown = QDir::toNativeSeparators(folder)] {
-        return CompatTrParams::trParams(QString::fromLatin1(outcome.failed > 0 ? "music_download_saved_some" : "music_download_saved"),
-                                        {{QStringLiteral("count"), QString::number(outcome.saved)},
-                                         {QStringLiteral("failed"), QString::number(outcome.failed)},
-                                         {QStringLiteral("folder"), shown}});
+        return countedParams(outcome.failed > 0 ? "music_download_saved_some" : "music_download_saved", outcome.saved,
+                             {{QStringLiteral("count"), QString::number(outcome.saved)},
+                              {QStringLiteral("failed"), QString::number(outcome.failed)},
+                              {QStringLiteral("folder"), shown}});
     };
     ToastUtil::show(std::move(told), ToastAction{textOf("music_download_open_folder"),
                                                  [folder] { nativeDialogs().openUrl(QUrl::fromLocalFile(folder)); }});

@@ -136,7 +136,9 @@ constexpr BilingualEntry kTexts[] = {
     {"operation_failed", "操作失败", "Failed"},
     {"music_download_failed_count", "未能保存的歌曲：{count}", "Songs not saved: {count}"},
     {"music_download_saved", "已将 {count} 首歌曲保存到 {folder}", "Saved {count} songs to {folder}"},
+    {"music_download_saved_one", "已将 {count} 首歌曲保存到 {folder}", "Saved {count} song to {folder}"},
     {"music_download_saved_some", "已将 {count} 首歌曲保存到 {folder}，{failed} 首未能保存", "Saved {count} songs to {folder}; {failed} could not be saved"},
+    {"music_download_saved_some_one", "已将 {count} 首歌曲保存到 {folder}，{failed} 首未能保存", "Saved {count} song to {folder}; {failed} could not be saved"},
     {"music_download_open_folder", "打开文件夹", "Open folder"},
     {"operation_success", "操作成功", "Done"},
     {"path", "路径", "Path"},
@@ -255,11 +257,15 @@ constexpr BilingualEntry kTexts[] = {
     {"music_lastfm_complete_failed", "完成绑定失败，请重新点「绑定 Last.fm」", "Linking failed; press “Link Last.fm” again"},
     {"music_lastfm_complete_no_token", "这次没有可用的授权 token，请重新点「绑定 Last.fm」", "No authorisation token is available; press “Link Last.fm” again"},
     {"music_song_count", "{count} 首", "{count} songs"},
+    {"music_song_count_one", "{count} 首", "{count} song"},
     {"music_album_count", "{count} 张专辑", "{count} albums"},
+    {"music_album_count_one", "{count} 张专辑", "{count} album"},
     {"music_play_count", "{count} 播放", "{count} plays"},
+    {"music_play_count_one", "{count} 播放", "{count} play"},
     {"music_listener_count", "{count} 听众", "{count} listeners"},
-    {"music_summary_songs", "{name}（{songs} 首）", "{name} ({songs} songs)"},
-    {"music_summary_artist", "{name}（{songs} 首 / {albums} 张专辑）", "{name} ({songs} songs / {albums} albums)"},
+    {"music_listener_count_one", "{count} 听众", "{count} listener"},
+    {"music_summary_songs", "{name}（{songs}）", "{name} ({songs})"},
+    {"music_summary_artist", "{name}（{songs} / {albums}）", "{name} ({songs} / {albums})"},
     {"music_length_seconds", "{n} 秒", "{n} s"},
     {"music_length_minutes", "{n} 分钟", "{n} min"},
     {"music_length_hours", "{h} 小时 {m} 分", "{h} h {m} min"},
@@ -282,8 +288,14 @@ QString MusicCompatTr::tr(const QString& key) { return table().text(key); }
 
 bool musicTextsInChinese() { return interfaceInChinese(); }
 
-QString countText(const char* key, const QString& count) {
-    return CompatTrParams::trParams(QString::fromLatin1(key), {{QStringLiteral("count"), count}});
+QString countText(const char* key, qint64 count, const QString& shown) {
+    return countedParams(key, count, {{QStringLiteral("count"), shown.isEmpty() ? QString::number(count) : shown}});
+}
+
+QString countedParams(const char* key, qint64 count, const CompatParams& params) {
+    const QString plural = QString::fromLatin1(key);
+    const QString one = plural + QStringLiteral("_one");
+    return CompatTrParams::trParams(count == 1 && MusicCompatTr::tr(one) != one ? one : plural, params);
 }
 
 int MusicCompatTr::tableSize() { return table().size(); }

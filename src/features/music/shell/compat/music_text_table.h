@@ -38,7 +38,10 @@ struct CompatTrParams {
 };
 
 // The text of a key with one placeholder "{count}": `countText("music_song_count", 12)` gives "12 首" or "12 songs".
-QString countText(const char* key, const QString& count);
-inline QString countText(const char* key, qint64 count) { return countText(key, QString::number(count)); }
+// A count of exactly one takes the key's "<key>_one" text where the table has one ("1 song"). `shown` is the number as
+// written (compact, say); by default its plain digits.
+QString countText(const char* key, qint64 count, const QString& shown = QString());
+// The same choice of text for a key with more placeholders: `params` fill them all, "{count}" among them.
+QString countedParams(const char* key, qint64 count, const CompatParams& params);
 
 }  // namespace nas::music

@@ -80,8 +80,8 @@ QWidget* AlbumDetailPage::buildSide() {
     column->addWidget(new MusicMetaLine(text("music_detail_track_count"), countText("music_song_count", info.trackCount)));
     column->addWidget(new MusicMetaLine(text("music_detail_total_duration"), formatLongDuration(info.totalDuration)));
     if (hasCrowd(info.crowd))
-        column->addWidget(new MusicMetaLine(text("music_detail_hot"), countText("music_play_count", formatCompactCount(info.crowd.playcount)) + QStringLiteral(" · ") +
-                                                                          countText("music_listener_count", formatCompactCount(info.crowd.listeners))));
+        column->addWidget(new MusicMetaLine(text("music_detail_hot"), compactCountText("music_play_count", info.crowd.playcount) + QStringLiteral(" · ") +
+                                                                          compactCountText("music_listener_count", info.crowd.listeners)));
     column->addSpacing(16);
     _actions = new MusicDetailActionButtons(*_ctrl, {.column = true, .download = true, .copy = true});
     column->addWidget(_actions);
@@ -109,7 +109,7 @@ QWidget* AlbumDetailPage::buildHeader() {
     const auto small = [&](const QString& line) { flow->addWidget(ui::makeLabel(line, 12, QFont::Normal, ui::NasTextColor::secondary())); };
     small(info.year);
     small(countAndLength(info));
-    if (hasCrowd(info.crowd)) small(countText("music_play_count", formatCompactCount(info.crowd.playcount)));
+    if (hasCrowd(info.crowd)) small(compactCountText("music_play_count", info.crowd.playcount));
     column->addWidget(facts);
     column->addSpacing(14);
     _actions = new MusicDetailActionButtons(*_ctrl, {.column = false, .download = true, .copy = false});

@@ -94,8 +94,8 @@ QWidget* ArtistDetailPage::buildSide() {
     centred(countsLine(info), 12, QFont::Normal, ui::NasTextColor::secondary());
     if (hasCrowd(info.crowd)) {
         column->addSpacing(4);
-        centred(countText("music_listener_count", formatCompactCount(info.crowd.listeners)) + QStringLiteral(" · ") +
-                    countText("music_play_count", formatCompactCount(info.crowd.playcount)),
+        centred(compactCountText("music_listener_count", info.crowd.listeners) + QStringLiteral(" · ") +
+                    compactCountText("music_play_count", info.crowd.playcount),
                 12,
                 QFont::Normal, ui::NasTextColor::secondary());
     }
@@ -112,7 +112,7 @@ QWidget* ArtistDetailPage::buildHeader() {
     const ArtistDetailInfo& info = *_ctrl->info();
     std::vector<QWidget*> facts = {makeMusicDetailTitle(info.name, 20), ui::makeLabel(countsLine(info), 12, QFont::Normal, ui::NasTextColor::secondary())};
     if (hasCrowd(info.crowd))
-        facts.push_back(ui::makeLabel(countText("music_listener_count", formatCompactCount(info.crowd.listeners)), 12, QFont::Normal, ui::NasTextColor::secondary()));
+        facts.push_back(ui::makeLabel(compactCountText("music_listener_count", info.crowd.listeners), 12, QFont::Normal, ui::NasTextColor::secondary()));
     auto* header = new QWidget;
     QVBoxLayout* column = makeMusicDetailNarrowColumn(header, new MusicDetailCover(info.coverPath, 84, 42, true), facts);
     _actions = new MusicDetailActionButtons(*_ctrl, {.column = false, .download = false, .copy = false});

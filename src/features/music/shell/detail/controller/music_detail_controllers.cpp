@@ -136,7 +136,7 @@ QString AlbumDetailController::summaryText() const {
     if (!info()) return {};
     QString text = info()->name;
     if (!info()->artist.isEmpty()) text += QStringLiteral(" - ") + info()->artist;
-    return CompatTrParams::trParams(QStringLiteral("music_summary_songs"), {{QStringLiteral("name"), text}, {QStringLiteral("songs"), QString::number(info()->trackCount)}});
+    return CompatTrParams::trParams(QStringLiteral("music_summary_songs"), {{QStringLiteral("name"), text}, {QStringLiteral("songs"), countText("music_song_count", info()->trackCount)}});
 }
 
 std::unique_ptr<MusicSubListController> AlbumDetailController::makeTracks() const {
@@ -161,8 +161,8 @@ QString ArtistDetailController::tracksTag() const { return QStringLiteral("artis
 QString ArtistDetailController::summaryText() const {
     if (!info()) return {};
     return CompatTrParams::trParams(QStringLiteral("music_summary_artist"), {{QStringLiteral("name"), info()->name},
-                                                                             {QStringLiteral("songs"), QString::number(info()->trackCount)},
-                                                                             {QStringLiteral("albums"), QString::number(info()->albumCount)}});
+                                                                             {QStringLiteral("songs"), countText("music_song_count", info()->trackCount)},
+                                                                             {QStringLiteral("albums"), countText("music_album_count", info()->albumCount)}});
 }
 
 std::unique_ptr<MusicSubListController> ArtistDetailController::makeTracks() const {
@@ -209,7 +209,7 @@ QString PlaylistDetailController::coverUrl() const {
 
 QString PlaylistDetailController::summaryText() const {
     const qint64 total = trackList() ? trackList()->total() : 0;
-    return CompatTrParams::trParams(QStringLiteral("music_summary_songs"), {{QStringLiteral("name"), _name}, {QStringLiteral("songs"), QString::number(total)}});
+    return CompatTrParams::trParams(QStringLiteral("music_summary_songs"), {{QStringLiteral("name"), _name}, {QStringLiteral("songs"), countText("music_song_count", total)}});
 }
 
 std::unique_ptr<MusicSubListController> PlaylistDetailController::makeTracks() const {

@@ -28,6 +28,8 @@ QString formatCompactCount(qint64 count) {
     return inUnits(count, 1'000'000'000.0, QStringLiteral("B"));
 }
 
+QString compactCountText(const char* key, qint64 count) { return countText(key, count, formatCompactCount(count)); }
+
 QString formatLongDuration(qint64 seconds) {
     if (seconds < 1) return {};
     const qint64 hours = seconds / 3600;
