@@ -145,7 +145,7 @@ SyncToggleRow::SyncToggleRow(const QString& title, const QString& subtitle, bool
     QFont f = font();
     f.setPixelSize(14);
     setFont(f);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);  // as tall as its texts at its width
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }
