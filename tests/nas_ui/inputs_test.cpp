@@ -282,6 +282,28 @@ TEST(Chip, IsAsWideAsItsOwnTextInItsWeightOfNow) {
     }
 }
 
+// A chip's words read on its own tint wherever a chip row stands: on the surface, on a panel, and on the backdrop where
+// it glows (a transparent row of filters or suggestions), selected or not, in every style and both schemes.
+TEST(Chip, ItsWordsReadOnItsTintOverEveryGroundItStandsOn) {
+    for (const char* style : {"aurora", "card", "fluent"}) {
+        for (const NasBrightness brightness : {NasBrightness::light, NasBrightness::dark}) {
+            StyledWindow w(style, brightness);
+            const NasColorScheme& c = w.theme().colors;
+            std::vector<QColor> grounds = {c.surface, c.surfaceContainerHighestOrSurface()};
+            grounds.insert(grounds.end(), c.textGrounds.begin(), c.textGrounds.end());
+            for (const bool selected : {false, true}) {
+                auto* chip = w.add(new NasChip("All", selected, [](bool) {}));
+                for (const QColor& ground : grounds) {
+                    const QColor under = compositeOver(chip->fillColor(), ground);
+                    EXPECT_GE(contrastRatio(chip->labelColor(), under), 4.5)
+                        << style << (brightness == NasBrightness::dark ? " dark" : " light") << (selected ? " selected: " : ": ")
+                        << chip->labelColor().name().toStdString() << " on " << under.name().toStdString();
+                }
+            }
+        }
+    }
+}
+
 TEST(Chip, AnAvatarOfFixedSizeSitsBeforeTheLabel) {
     StyledWindow w("card", NasBrightness::light);
     auto* dot = new QWidget;

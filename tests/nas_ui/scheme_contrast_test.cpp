@@ -51,6 +51,12 @@ std::vector<TextPair> backdropPairsOf(const NasTheme& t, const NasStyleSpec& spe
         pairs.push_back({"secondary text on the backdrop's glow", t.colors.onSurfaceVariant, peak});
         pairs.push_back({"a text button on a see-through panel over the glow", t.colors.primary, underPanel});
         pairs.push_back({"secondary text on a see-through panel over the glow", t.colors.onSurfaceVariant, underPanel});
+        // A box tinted with primary (a selected chip, a highlighted card) on the light glow, with words on the tint.
+        if (!t.colors.isDark()) {
+            const QColor tinted = compositeOver(withOpacity(t.colors.primary, 0.14), peak);
+            pairs.push_back({"a text button on a primary tint over the glow", t.colors.primary, tinted});
+            pairs.push_back({"secondary text on a primary tint over the glow", t.colors.onSurfaceVariant, tinted});
+        }
         // A failure line or a state on a card that lets the glow through.
         pairs.push_back({"an error text on the backdrop's glow", t.colors.readableText(t.colors.error), peak});
         pairs.push_back({"an error text on a see-through panel over the glow", t.colors.readableText(t.colors.error), underPanel});

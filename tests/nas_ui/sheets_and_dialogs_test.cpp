@@ -250,6 +250,43 @@ TEST(DialogFrame, KeepsWithinItsWindowAndScreenAtEverySize) {
     }
 }
 
+// A least width that the dialog or its body was given (a form as wide as its window, a calendar of a fixed width)
+// gives way to a window narrower than it from the first show: the dialog lies inside its window's room, not as wide as
+// the window and placed a margin in.
+TEST(DialogFrame, ALeastWidthWiderThanTheRoomGivesWayWhenShown) {
+    const struct Case {
+        const char* name;
+        int dialogLeast;  // on the dialog itself
+        int bodyFixed;    // a body of this fixed width
+        int bodyLeast;    // a body whose content is no narrower than this
+    } cases[] = {
+        {"a dialog as wide as its window", 420, 0, 0},
+        {"a dialog wider than its window", 460, 0, 0},
+        {"a body of a fixed width", 0, 360, 0},
+        {"content that cannot be narrower than the room", 0, 0, 366},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StyledWindow w("aurora", NasBrightness::dark, {420, 700});
+        w.show();
+        auto* dialog = new NasTitledDialog("Question", w.window.get());
+        if (c.dialogLeast) dialog->setMinimumWidth(c.dialogLeast);
+        auto* body = c.bodyFixed ? new QWidget : sizedBody({std::max(200, c.bodyLeast), 120}, {std::max(300, c.bodyLeast), 200});
+        if (c.bodyFixed) body->setFixedSize(c.bodyFixed, 200);
+        dialog->setBody(body);
+        dialog->open();
+        ASSERT_TRUE(spinUntil([&] { return dialog->isVisible(); }));
+        // Content that cannot give way stands on the margins kept around a dialog, inside the window.
+        EXPECT_EQ(outside(*dialog, c.bodyLeast ? w.window->frameGeometry() : NasDialogFrame::roomFor(w.window.get())), "");
+
+        // It takes its width again where the window has the room.
+        w.window->resize(1200, 800);
+        spinUntil([&] { return false; }, 50ms);
+        EXPECT_GE(dialog->width(), std::max({c.dialogLeast, c.bodyFixed + 48, c.bodyLeast + 48}));
+        dialog->reject();
+    }
+}
+
 // A dialog opened in a phone-wide window that then grows (the window made larger or full-screen) takes its wished
 // width and stands in the middle of the larger window, not at the left edge where the narrow window had room for it.
 TEST(DialogFrame, FollowsItsWindowWhenTheWindowGrows) {

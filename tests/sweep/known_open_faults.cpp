@@ -10,36 +10,6 @@ namespace nas::sweep {
 // where it says is reported in the run's output, so that the table only shrinks.
 const std::vector<KnownOpenFault>& knownOpenFaults() {
     static const std::vector<KnownOpenFault> faults = {
-        // Photo (annual report): the highlights rows' secondary text (#48515c) on the light backdrop's blue band
-        // (#b3bef1) below the first screen, 4.43-4.46:1 where 4.5:1 is needed.
-        {"photo/year", check::contrast, "annualRow:", {700}, "light", "secondary text of the highlights rows on the light backdrop's blue band: 4.4:1"},
-        // Photo grids below the first screen: the "Live" badge (white on its green chip) reads 2.33:1.
-        {"photo/*", check::contrast, "NasTileGrid#photoGrid", {}, "", "the grid tiles' \"Live\" badge, white on green: 2.33:1"},
-        // Podcasts (AI news) below the first screen: the pager's current page "1" stands on a style sheet's fixed
-        // colour (#b0c8f8 dark, #204ca2 light) instead of the scheme's.
-        {"blog/aiNews", check::box, "QLabel#blogPagerCurrent", {}, "", "the pager's current page on a fixed style-sheet colour"},
-        // Podcasts (AI news) settings card: "Domestic headlines" ends in an ellipsis while its row leaves 15 px free
-        // (it needs 10 px more).
-        {"blog/aiNews", check::ellipsis, "NasCard#blogCountsCard", {1600}, "", "a counts card label elided beside room in its row"},
-        // Sync (automatic sync dialog) at 420: the dialog is as wide as the window but placed 14 px in, so it hangs
-        // 14 px past the window's right edge.
-        {"sync/tasks [SyncAutoDialog]", check::outside, "SyncAutoDialog", {420}, "", "placed 14 px in while as wide as the window: past its right edge"},
-        // Photo (date range dialog) at 420: the same placement, 14 px in at a width of 412, past the right edge by 2 px
-        // (frame 14,142 412x519 over the window 0,0 424x804): the dialogs' placement at a narrow window, not the page.
-        {"photo/timeline [PhotoDateRangeDialog]", check::outside, "PhotoDateRangeDialog", {420}, "", "placed 14 px in at a narrow window: past its right edge"},
-        // Music dock: why a song is silent ("No sound output works on this computer: music cannot play") stands in the
-        // song's line and is clipped at its right end (no ellipsis; the whole reason is its tool tip) where the song has
-        // less room than the reason.
-        {"music/*", check::cut, "QLabel#musicBarSubtitle", {}, "", "the dock's stop reason clipped without an ellipsis"},
-        // Photo timeline at 700 in light, below the first screen: the suggestion chips' words (#48515c) stand on the
-        // backdrop's blue band now that the chip row is transparent (4.41-4.49:1 where 4.5:1 is needed).
-        {"photo/timeline", check::contrast, "QScrollArea#photoSuggestRow", {700}, "light", "suggestion chips on the light backdrop's band: 4.4:1"},
-        // Files at 700 (the compact layout taken by the window's width): the toolbar's item count ("3 items") ends in
-        // an ellipsis, 5 px short, while a row around it leaves 72 px free.
-        {"files", check::ellipsis, "NasElidedLabel#filesCount", {700}, "", "the toolbar's item count elided beside room"},
-        // Transfers in light: the selected "All" filter chip, primary words (#204ca2) on its tint over the backdrop's
-        // band, reads 4.13-4.27:1.
-        {"transfer", check::contrast, "NasChip#transferChip:transfer.all", {}, "light", "the selected filter chip on the light backdrop's band: 4.2:1"},
     };
     return faults;
 }

@@ -23,12 +23,10 @@
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/scope/nas_poll_timer.h"
 #include "nas_ui/surfaces/nas_card.h"
-#include "nas_ui/theme/scheme_follow.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QPointer>
@@ -355,12 +353,10 @@ QWidget* AiNewsPage::_pager(bool compact, int page, int pages) {
             gap->setContentsMargins(4, 0, 4, 0);
             row->addWidget(gap);
         } else if (entry == page) {
-            auto* current = new QLabel(QString::number(entry + 1));
+            // The page on show: a filled page button (the scheme's own colours, drawn by the kit) that goes nowhere.
+            auto* current = small(new ui::NasButton(QString::number(entry + 1), ui::NasButton::Variant::filled));
             current->setObjectName(QStringLiteral("blogPagerCurrent"));
-            ui::followSchemeSheet(current, [](const ui::NasTheme& theme) {
-                return QStringLiteral("QLabel { color: %1; background: %2; border-radius: 8px; padding: 10px 12px; }")
-                    .arg(theme.colors.onPrimary.name(), theme.colors.primary.name());
-            });
+            current->setFocusPolicy(Qt::NoFocus);
             row->addWidget(current);
         } else {
             auto* button = small(new ui::NasButton(QString::number(entry + 1), ui::NasButton::Variant::outlined,

@@ -32,6 +32,14 @@ QLabel* discoverLineLabel(const QString& text, double points) {
     return withFont(new ui::NasElidedLabel(text, ui::NasTextColor::onSurface()), points, false);
 }
 
+QLabel* discoverLinesLabel(const QString& text, int lines, double points, ui::NasTextColor color, bool bold) {
+    auto* label = new ui::NasElidedLabel(text, std::move(color));
+    withFont(label, points, bold);
+    label->setWrapping(true);
+    label->setMaximumHeight(label->fontMetrics().lineSpacing() * lines + 2);
+    return label;
+}
+
 ui::TextSource discoverText(QString key) {
     return [key = std::move(key)] { return dtr(key); };
 }

@@ -3,6 +3,7 @@
 // Small pieces shared by the discover tabs: plain-text labels, section titles and the emptying of a rebuilt row.
 
 #include "nas_ui/controls/nas_button.h"
+#include "nas_ui/paint/text_color.h"
 #include "nas_ui/scope/kept_text.h"
 
 #include <QString>
@@ -24,6 +25,8 @@ ui::NasButton* keptDiscoverButton(const char* key, ui::NasButton::Variant varian
 QLabel* discoverSectionTitle(const char* key);
 // A line of server text (a name, an address, a folder) on one line, ending in an ellipsis where it has no room.
 QLabel* discoverLineLabel(const QString& text, double points = 0);
+// Server text wrapped on up to `lines` lines, the last ending in an ellipsis where the text needs more.
+QLabel* discoverLinesLabel(const QString& text, int lines, double points = 0, ui::NasTextColor color = ui::NasTextColor::onSurface(), bool bold = false);
 // Empties the layout of `holder`, discarding its widgets, so that it can be filled again.
 void clearDiscoverLayout(QWidget* holder);
 

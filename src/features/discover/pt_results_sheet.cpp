@@ -106,10 +106,7 @@ void PtResultsSheet::rebuild() {
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 6, 0, 6);
         auto* texts = new QVBoxLayout;
-        auto* name = new QLabel(rowText(r, "title"));
-        ui::usePlainText(name);
-        name->setWordWrap(true);
-        name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
+        auto* name = discoverLinesLabel(rowText(r, "title"), 2);
         auto* detail = new QLabel(detailLine(r));
         ui::usePlainText(detail);
         detail->setObjectName("ptResultDetail");

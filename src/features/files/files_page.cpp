@@ -445,6 +445,8 @@ QWidget* FilesPage::buildToolbar() {
                                     QFont::Normal, ui::NasTextColor::secondary());
         count->setObjectName("filesCount");
         count->setContentsMargins(8, 0, 8, 0);
+        // Whole: the crumbs (which scroll) and the actions (which fold into their menu) give way before it.
+        count->setSizePolicy(QSizePolicy::Fixed, count->sizePolicy().verticalPolicy());
         row->addWidget(count);
     }
     // What does not fit goes into the "more" menu at the row's end.

@@ -138,11 +138,13 @@ SyncCreateWizard::SyncCreateWizard(ApiSession& session, SyncWizardInputs inputs,
     layout->addWidget(_strip);
     _stepViews = {deviceStep(), rulesStep(), pathsStep()};
     for (QWidget* view : _stepViews) layout->addWidget(view);
+    // What stops the next step stands above the buttons, outside the scrolled steps: seen whatever part of a long
+    // step is on show.
     _errorLabel = makeLabel(QString(), 12, QFont::Normal, NasTextColor::danger());
     _errorLabel->setObjectName(QStringLiteral("error"));
     _errorLabel->setWordWrap(true);
+    _errorLabel->setContentsMargins(20, 0, 20, 8);
     _errorLabel->hide();
-    layout->addWidget(_errorLabel);
 
     QScrollArea* scroll = syncScroll(content, Qt::Vertical);
 
@@ -158,6 +160,7 @@ SyncCreateWizard::SyncCreateWizard(ApiSession& session, SyncWizardInputs inputs,
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 14);
     outer->addWidget(scroll, 1);
+    outer->addWidget(_errorLabel);
     outer->addLayout(actions);
     content->adjustSize();
     resize(width, 640);

@@ -145,6 +145,9 @@ SyncToggleRow::SyncToggleRow(const QString& title, const QString& subtitle, bool
     QFont f = font();
     f.setPixelSize(14);
     setFont(f);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);  // as tall as its texts at its width
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
 void SyncToggleRow::setTexts(const QString& title, const QString& subtitle) {
@@ -153,24 +156,52 @@ void SyncToggleRow::setTexts(const QString& title, const QString& subtitle) {
     updateGeometry();
 }
 
-QSize SyncToggleRow::sizeHint() const { return {360, _subtitle.isEmpty() ? 40 : 52}; }
+namespace {
+
+constexpr int kSwitchRoom = 58;     // the switch at the row's right end and the gap before it
+constexpr int kLeastTextRoom = 140;
+constexpr int kSubtitleGap = 2;
+
+int wrappedHeight(const QFont& font, int room, const QString& text) {
+    return QFontMetrics(font).boundingRect(QRect(0, 0, std::max(1, room), 1 << 20), Qt::TextWordWrap, text).height();
+}
+
+}  // namespace
+
+QFont SyncToggleRow::subtitleFont() const {
+    QFont small = font();
+    small.setPixelSize(12);
+    return small;
+}
+
+std::pair<int, int> SyncToggleRow::textHeights(int room) const {
+    return {wrappedHeight(font(), room, text()), _subtitle.isEmpty() ? 0 : wrappedHeight(subtitleFont(), room, _subtitle)};
+}
+
+int SyncToggleRow::heightForWidth(int width) const {
+    const auto [title, subtitle] = textHeights(width - kSwitchRoom);
+    return _subtitle.isEmpty() ? std::max(40, title + 16) : std::max(52, title + kSubtitleGap + subtitle + 12);
+}
+
+QSize SyncToggleRow::sizeHint() const { return {360, heightForWidth(360)}; }
+
+QSize SyncToggleRow::minimumSizeHint() const { return {kSwitchRoom + kLeastTextRoom, heightForWidth(kSwitchRoom + kLeastTextRoom)}; }
 
 void SyncToggleRow::paintEvent(QPaintEvent*) {
     const ui::NasColorScheme& c = ui::nasTheme(this).colors;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF track(width() - 46, (height() - 24) / 2.0, 42, 24);
-    const QRectF texts(0, 0, track.left() - 12, height());
+    // The title and the subtitle under it, each wrapped in the room the switch leaves, as a block in the middle.
+    const int room = width() - kSwitchRoom;
+    const auto [title, subtitle] = textHeights(room);
+    const double top = (height() - title - (_subtitle.isEmpty() ? 0 : kSubtitleGap + subtitle)) / 2.0;
     painter.setPen(c.onSurface);
-    if (_subtitle.isEmpty()) {
-        painter.drawText(texts, Qt::AlignVCenter | Qt::TextSingleLine, text());
-    } else {
-        painter.drawText(texts.adjusted(0, 4, 0, -height() / 2.0), Qt::AlignBottom | Qt::TextSingleLine, text());
-        QFont small = font();
-        small.setPixelSize(12);
-        painter.setFont(small);
+    painter.drawText(QRectF(0, top, room, title), Qt::AlignLeft | Qt::TextWordWrap, text());
+    if (!_subtitle.isEmpty()) {
+        painter.setFont(subtitleFont());
         painter.setPen(ui::nasTextSecondary(this));
-        painter.drawText(texts.adjusted(0, height() / 2.0 + 2, 0, 0), Qt::AlignTop | Qt::TextSingleLine, _subtitle);
+        painter.drawText(QRectF(0, top + title + kSubtitleGap, room, subtitle), Qt::AlignLeft | Qt::TextWordWrap, _subtitle);
     }
     const bool on = isChecked();
     ui::paintRoundedBox(painter, track, 12, on ? c.primary : ui::withOpacity(c.onSurface, 0.12),

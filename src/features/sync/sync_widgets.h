@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QWidget>
 
+#include <utility>
 #include <vector>
 
 namespace nas {
@@ -98,11 +99,19 @@ public:
     SyncToggleRow(const QString& title, const QString& subtitle, bool on, QWidget* parent = nullptr);
     void setTexts(const QString& title, const QString& subtitle);
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // The texts wrap in the room the switch leaves: a narrow row is taller.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QFont subtitleFont() const;
+    // The heights of the title and of the subtitle (0 without one) wrapped at `room`.
+    std::pair<int, int> textHeights(int room) const;
+
     QString _subtitle;
 };
 

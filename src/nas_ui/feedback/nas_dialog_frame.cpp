@@ -155,35 +155,42 @@ bool scrolled(const QWidget* widget, const QWidget* dialog) {
 
 int fitted(int room, int least, int wished) { return wished <= 0 ? wished : std::clamp(room, std::min(least, wished), wished); }
 
-// A body sized for the room its dialog had when it opened (a fixed or least size taken from bodySizeFor) follows the
-// room the window has now: smaller once the window narrows, and back to what it asked for when the window grows again.
-// Returns whether any part changed.
-bool fitBodyPartsTo(QWidget* dialog, QSize room) {
-    const QSize most(room.width() - kBodySideMargins, room.height() - kTitleAndActionsHeight);
-    bool changed = false;
-    for (QWidget* part : dialog->findChildren<QWidget*>()) {
-        if (part->isWindow() || scrolled(part, dialog)) continue;
-        if (!part->property(kWishedLeast).isValid()) {
-            if (part->minimumWidth() <= most.width() && part->minimumHeight() <= most.height()) continue;
-            part->setProperty(kWishedLeast, part->minimumSize());
-            part->setProperty(kWishedMost, part->maximumSize());
-        }
-        const QSize wishedLeast = part->property(kWishedLeast).toSize(), wishedMost = part->property(kWishedMost).toSize();
-        const QSize least(fitted(most.width(), kLeastBodyWidth, wishedLeast.width()), fitted(most.height(), kLeastBodyHeight, wishedLeast.height()));
-        // A fixed size stays fixed, at the size that fits.
-        const QSize largest(wishedMost.width() == wishedLeast.width() ? least.width() : wishedMost.width(),
-                            wishedMost.height() == wishedLeast.height() ? least.height() : wishedMost.height());
-        if (least == part->minimumSize() && largest == part->maximumSize()) continue;
-        part->setMinimumSize(least);
-        part->setMaximumSize(largest);
-        changed = true;
+// A least or fixed size given to `part` that is larger than `most` gives way to it, down to `floor`; it is back to
+// what it asked for once the room grows again. Returns whether it changed.
+bool fitLeastTo(QWidget* part, QSize most, QSize floor) {
+    if (!part->property(kWishedLeast).isValid()) {
+        if (part->minimumWidth() <= most.width() && part->minimumHeight() <= most.height()) return false;
+        part->setProperty(kWishedLeast, part->minimumSize());
+        part->setProperty(kWishedMost, part->maximumSize());
     }
+    const QSize wishedLeast = part->property(kWishedLeast).toSize(), wishedMost = part->property(kWishedMost).toSize();
+    const QSize least(fitted(most.width(), floor.width(), wishedLeast.width()), fitted(most.height(), floor.height(), wishedLeast.height()));
+    // A fixed size stays fixed, at the size that fits.
+    const QSize largest(wishedMost.width() == wishedLeast.width() ? least.width() : wishedMost.width(),
+                        wishedMost.height() == wishedLeast.height() ? least.height() : wishedMost.height());
+    if (least == part->minimumSize() && largest == part->maximumSize()) return false;
+    part->setMinimumSize(least);
+    part->setMaximumSize(largest);
+    return true;
+}
+
+// A dialog given a least width (a form as wide as the window it opened in) and a body sized for the room its dialog
+// had when it opened (a fixed or least size taken from bodySizeFor, a calendar of a fixed width) follow the room the
+// window has now: smaller when the window is narrower than they are, and back to what they asked for when it grows
+// again. Returns whether any of them changed.
+bool fitLeastSizesTo(QWidget* dialog, QSize room) {
+    bool changed = fitLeastTo(dialog, room, {NasDialogFrame::kLeastWidth, kLeastRoomHeight});
+    const QSize most(room.width() - kBodySideMargins, room.height() - kTitleAndActionsHeight);
+    for (QWidget* part : dialog->findChildren<QWidget*>())
+        if (!part->isWindow() && !scrolled(part, dialog)) changed = fitLeastTo(part, most, {kLeastBodyWidth, kLeastBodyHeight}) || changed;
     return changed;
 }
 
 }  // namespace
 
-QRect NasDialogFrame::roomFor(const QWidget* parent) {
+QRect NasDialogFrame::roomFor(const QWidget* parent) { return roomFor(parent, kWindowMargin); }
+
+QRect NasDialogFrame::roomFor(const QWidget* parent, int margin) {
     const QWidget* window = parent ? parent->window() : nullptr;
     const QScreen* screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     QRect room = screen ? screen->availableGeometry() : QRect();
@@ -193,8 +200,8 @@ QRect NasDialogFrame::roomFor(const QWidget* parent) {
         const QRect over = room.isNull() ? area : room.intersected(area);
         if (!over.isEmpty()) room = over;
     }
-    if (room.width() > kLeastWidth + 2 * kWindowMargin) room.adjust(kWindowMargin, 0, -kWindowMargin, 0);
-    if (room.height() > kLeastRoomHeight + 2 * kWindowMargin) room.adjust(0, kWindowMargin, 0, -kWindowMargin);
+    if (room.width() > kLeastWidth + 2 * margin) room.adjust(margin, 0, -margin, 0);
+    if (room.height() > kLeastRoomHeight + 2 * margin) room.adjust(0, margin, 0, -margin);
     return room;
 }
 
@@ -254,7 +261,7 @@ void NasDialogFrame::fitToRoom(Fit fit) {
     const QSize frameExtra = frameGeometry().size() - size();
     const QRect room = roomFor(parentWidget()).adjusted(0, 0, -frameExtra.width(), -frameExtra.height());
     if (room.isEmpty()) return;
-    if (fit == Fit::roomChanged && fitBodyPartsTo(this, room.size()))
+    if (fitLeastSizesTo(this, room.size()))
         if (QLayout* column = layout()) column->activate();
     // A size given before it was shown is kept; otherwise it asks for what its content wants. Once shown it never
     // shrinks below the size it has (a list that replaces a small spinner would be squeezed into the spinner's
@@ -267,7 +274,9 @@ void NasDialogFrame::fitToRoom(Fit fit) {
     resize(QSize(w, h).expandedTo(minimumSize()));
 
     const QRect frame = frameGeometry();
-    const QRect frameRoom = room.adjusted(0, 0, frameExtra.width(), frameExtra.height());
+    QRect frameRoom = room.adjusted(0, 0, frameExtra.width(), frameExtra.height());
+    // Content that cannot be narrower than the room stands on the margins kept around it rather than past an edge.
+    if (frame.width() > frameRoom.width() || frame.height() > frameRoom.height()) frameRoom = roomFor(parentWidget(), 0) | frameRoom;
     QRect placed = frame;
     // Shown, and when its window changes size (the dialog follows the window: one opened in a narrow window does not
     // stay at the left edge of the wide one), it stands in the middle; content that grows moves it only as it must.

@@ -56,6 +56,8 @@ protected:
 
 private:
     enum class Fit { shown, grown, roomChanged };
+    // The same, with `margin` kept free from the window's edges where there is room for it.
+    static QRect roomFor(const QWidget* parent, int margin);
     void fitToRoom(Fit fit);
     QSize wantedSize(int width) const;
 

@@ -60,7 +60,14 @@ QColor NasChip::borderColor() const {
 
 QColor NasChip::labelColor() const {
     const NasColorScheme& c = nasTheme(this).colors;
-    return isChecked() ? c.primary : c.onSurfaceVariantOrOnSurface();
+    // Readable on the chip's own tint over whatever it stands on: the surface, a panel, or the backdrop's glow where a
+    // row of chips lets it through (the tint darkens what the scheme's text colour was made readable on).
+    QColor label = isChecked() ? c.primary : c.onSurfaceVariantOrOnSurface();
+    const QColor fill = fillColor();
+    const QColor away = c.isDark() ? QColor(Qt::white) : QColor(Qt::black);
+    for (const QColor& ground : {c.surface, c.surfaceContainerHighestOrSurface()}) label = readableTowards(label, compositeOver(fill, ground), away);
+    for (const QColor& ground : c.textGrounds) label = readableTowards(label, compositeOver(fill, ground), away);
+    return label;
 }
 
 QSize NasChip::avatarSize() const {

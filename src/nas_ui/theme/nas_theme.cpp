@@ -11,6 +11,9 @@ namespace nas::ui {
 
 namespace {
 
+// The most primary a box tinted with it takes (a selected chip), and still carries words in primary or secondary text.
+constexpr double kTextTintOpacity = 0.14;
+
 // The seeds are made for fills. As text, the scheme's colour must read at 4.5:1 on the surface, on a panel and on the
 // selection tint over a panel, so it is stepped towards black (light) or white (dark) until it does; onPrimary then
 // reads on it as a fill as well.
@@ -103,7 +106,16 @@ NasTheme NasTheme::styled(NasBrightness brightness, const std::optional<QString>
     std::ranges::copy(glowing, std::back_inserter(textBackgrounds));
     const QColor away = dark ? QColor(Qt::white) : QColor(Qt::black);
     for (const QColor& background : textBackgrounds) t.colors.primary = readableTowards(t.colors.primary, background, away);
-    for (const QColor& background : glowing) t.colors.onSurfaceVariant = readableTowards(t.colors.onSurfaceVariant, background, away);
+    // A box tinted with primary (a selected chip, a highlighted card) may stand on the light scheme's glow too, its
+    // words on the tint: darker than the glow alone. Made with the primary it is painted in, which the tint moves once
+    // more. (On a dark glow the tint lightens the ground and the words are already as light as they go.)
+    const auto tinted = [&t](const QColor& ground) { return compositeOver(withOpacity(t.colors.primary, kTextTintOpacity), ground); };
+    for (int pass = 0; !dark && pass < 2; ++pass)
+        for (const QColor& background : glowing) t.colors.primary = readableTowards(t.colors.primary, tinted(background), away);
+    for (const QColor& background : glowing) {
+        t.colors.onSurfaceVariant = readableTowards(t.colors.onSurfaceVariant, background, away);
+        if (!dark) t.colors.onSurfaceVariant = readableTowards(t.colors.onSurfaceVariant, tinted(background), away);
+    }
     // Edges read at 3:1 on this style's panel as on the surface.
     t.colors.outline = readableTowards(t.colors.outline, solidPanel, away, 3.0);
     t.colors.textGrounds = glowing;

@@ -66,6 +66,12 @@ TEST_F(AiNewsPageTest, LoadShowsTheFirstPageThePagerAndTheMissingModelsOnTop) {
     ASSERT_TRUE(spinUntil([&] { return page->episodes().size() == 5u; }));
     EXPECT_EQ(page->page(), 2);
     EXPECT_EQ(textOf(findVisible("blogPagerRange")), QStringLiteral("41–45 of 45"));
+    // The page on show is a filled page button in the scheme's colours, not a box of a style sheet's colour.
+    auto* current = qobject_cast<ui::NasButton*>(findVisible("blogPagerCurrent"));
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->text(), QStringLiteral("3"));
+    EXPECT_EQ(current->variant(), ui::NasButton::Variant::filled);
+    EXPECT_TRUE(current->styleSheet().isEmpty());
 }
 
 // A page of episodes comes a few tiles per turn, in the episodes' order, and the form only after the last tile (it

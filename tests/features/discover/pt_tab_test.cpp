@@ -202,6 +202,15 @@ TEST_F(PtTabTest, SearchResultsFailedSitesAndExcluded) {
     EXPECT_EQ(PtTab::excludedLine(controller.ptExcluded()[0]),
               "· Quiet.Harbor.CAM.0 · Lantern · 700.0 MB · " + ptExcludedReasonText("SIZE_EXCEEDED: 80 GB"));
     EXPECT_EQ(labelsIn(tab->siteErrors()), QStringList({dtr("discover_pt_site_error"), "· Lantern: timed out"}));
+    // A line longer than its two lines ends the second in an ellipsis, not cut off mid-word below it.
+    QLabel* line = tab->excludedList()->findChildren<QLabel*>().front();
+    line->setText(QStringLiteral("· Quiet Harbor Remastered Extended Edition ").repeated(20));
+    QCoreApplication::processEvents();
+    ASSERT_GT(line->fontMetrics().horizontalAdvance(line->text()), 2 * line->width());
+    test::PaintedTextRecorder painted(line->size());
+    line->render(&painted);
+    ASSERT_FALSE(painted.texts().isEmpty());
+    EXPECT_TRUE(painted.texts().join(QString()).trimmed().endsWith(QChar(0x2026))) << painted.texts().join(u'|').toStdString();
 
     // A failed search keeps what was shown.
     fake.server->fail("POST /api/v1/pt/downloads/preview", 500, "search broke");

@@ -137,7 +137,7 @@ TEST_F(FilesBrowseTest, SwitchesBetweenGridAndList) {
 TEST_F(FilesBrowseTest, TheToolbarFitsEveryWidthAndKeepsEveryAction) {
     openPage();
     browseTo("/share/docs");
-    for (const int width : {1100, 640, 420, 240}) {
+    for (const int width : {1100, 640, 600, 420, 240}) {
         SCOPED_TRACE(width);
         window->resize(width, 760);
         ASSERT_TRUE(spinUntil([&] { return page->isCompact() == (width < 600) && find("filesToolbar"); }));
@@ -156,6 +156,8 @@ TEST_F(FilesBrowseTest, TheToolbarFitsEveryWidthAndKeepsEveryAction) {
             actions->openMenu()->close();
         }
         EXPECT_EQ(actions->shownCount() + int(inMenu), 4);
+        // The count is whole: the crumbs and the actions give way first.
+        if (auto* count = find<QLabel>("filesCount")) EXPECT_GE(count->width(), count->sizeHint().width()) << count->text().toStdString();
         if (width == 1100) {
             EXPECT_EQ(actions->shownCount(), 4);
         }

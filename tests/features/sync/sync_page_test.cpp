@@ -12,6 +12,7 @@
 #include "shell/app_nav_shell.h"
 #include "nas_ui/inputs/nas_search_field.h"
 #include "support/language_switch.h"
+#include "support/painted_text.h"
 #include "sync_page_fixture.h"
 
 #include <QCoreApplication>
@@ -728,6 +729,20 @@ TEST_F(SyncPageFlows, AutoOffBannerWrapsInANarrowWindowInBothLanguages) {
         idle();
         window.reset();
     }
+}
+
+// A switch row's title and subtitle wrap in the room its switch leaves (the automatic-sync dialog in a phone-wide
+// window): a narrow row is taller, and no line is cut at the switch.
+TEST(SyncToggleRowTest, ItsTextsWrapInTheRoomTheSwitchLeaves) {
+    SyncToggleRow row(QStringLiteral("Start with the system"), QStringLiteral("Open the client in the background when you sign in"), false);
+    EXPECT_GT(row.heightForWidth(300), row.heightForWidth(600));
+    row.resize(300, row.heightForWidth(300));
+    test::PaintedTextRecorder painted(row.size());
+    row.render(&painted);
+    QFont small = row.font();
+    small.setPixelSize(12);
+    ASSERT_GE(painted.texts().size(), 3) << painted.texts().join(u'|').toStdString();  // the title, and the subtitle on two lines
+    for (const QString& line : painted.texts().mid(1)) EXPECT_LE(QFontMetrics(small).horizontalAdvance(line.trimmed()), 300 - 58) << line.toStdString();
 }
 
 }  // namespace

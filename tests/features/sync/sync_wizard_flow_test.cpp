@@ -115,6 +115,20 @@ TEST_F(SyncWizardTest, CreatesTaskThroughAllStepsWithFilterPresetsAndBothFolderC
     EXPECT_EQ(probes, 1);
 }
 
+// What stops the next step is seen where the buttons are, not below the fold of a step taller than a short window.
+TEST_F(SyncWizardTest, AnErrorIsSeenInAShortWindow) {
+    window->resize(420, 560);
+    std::optional<bool> answer;
+    SyncCreateWizard* wizard = openWizard(newTask(), answer);
+    click(wizard, "next");
+    click(wizard, "next");
+    ASSERT_EQ(wizard->errorText(), tr("sync.wizard.nameRequired"));
+    spinFor(std::chrono::milliseconds(30));
+    auto* error = wizard->findChild<QWidget*>(QStringLiteral("error"));
+    ASSERT_TRUE(error);
+    EXPECT_FALSE(error->visibleRegion().isEmpty()) << "the error lies outside what the wizard shows";
+}
+
 // Over a narrow window the wizard and its filter dialog fit the window, so their buttons can be pressed.
 TEST_F(SyncWizardTest, SwitchingTheLanguageKeepsEntriesStepFocusAndOpenFilterDialog) {
     useChinese();

@@ -6,6 +6,7 @@
 #include "features/discover/discover_image_box.h"
 #include "features/discover/discover_images.h"
 #include "features/discover/discover_links.h"
+#include "features/discover/discover_view_parts.h"
 #include "features/discover/discover_openers.h"
 #include "features/discover/header/discover_chips.h"
 #include "nas_core/detached_task.h"
@@ -235,9 +236,10 @@ QWidget* MediaDetailPage::buildHeader() {
     row->setContentsMargins(16, 16, 16, 16);
     auto* texts = new QVBoxLayout;
     texts->addStretch(1);
-    auto* title = textLabel(rowText(map, "title"), 18, QColor(Qt::white), true);
-    title->setWordWrap(true);
-    title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 4);
+    auto* title = discoverLinesLabel(rowText(map, "title"), 2, 18, QColor(Qt::white));
+    QFont titleFont = title->font();
+    titleFont.setWeight(QFont::Bold);
+    title->setFont(titleFont);
     texts->addWidget(title);
     auto* facts = new QHBoxLayout;
     const QColor soft(255, 255, 255, 178);
@@ -332,9 +334,7 @@ QWidget* MediaDetailPage::buildInfo() {
         auto* keyLabel = textLabel(dtr(key), 9, keyColor);
         keyLabel->setObjectName("detailInfoKey");
         rows->addWidget(keyLabel, at, 0, Qt::AlignTop);
-        auto* valueLabel = textLabel(value, 0);
-        valueLabel->setWordWrap(true);
-        valueLabel->setMaximumHeight(valueLabel->fontMetrics().lineSpacing() * 2 + 2);
+        auto* valueLabel = discoverLinesLabel(value, 2);
         rows->addWidget(valueLabel, at, 1);
         ++at;
     }

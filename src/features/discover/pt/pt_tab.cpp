@@ -53,12 +53,7 @@ QWidget* cardFrame(QWidget* content) {
 }
 
 // An elided text of at most two lines.
-QLabel* twoLineLabel(const QString& text) {
-    auto* label = discoverLabel(text, 9);
-    label->setWordWrap(true);
-    label->setMaximumHeight(label->fontMetrics().lineSpacing() * 2 + 2);
-    return label;
-}
+QLabel* twoLineLabel(const QString& text) { return discoverLinesLabel(text, 2, 9); }
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/scope/kept_text.h"
+#include "nas_ui/theme/scheme_follow.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QEvent>
@@ -67,7 +68,11 @@ MusicPlayCtrlFullScreenLyricBlock::MusicPlayCtrlFullScreenLyricBlock(MusicLyricB
     const QString lyric = _values.lyric.trimmed();
     if (!lyric.isEmpty()) _loadLyric(lyric);
     _controller->setProgress(_values.position);
-    _buildPane();
+    // The lines take the scheme's text colours: made now, and again at a switch of scheme.
+    ui::followScheme(this, [this] {
+        _buildPane();
+        _controller->setProgress(_values.position);
+    });
 }
 
 void MusicPlayCtrlFullScreenLyricBlock::setValues(MusicLyricBlockValues values) {

@@ -18,7 +18,7 @@ QString FadeRange::debugText() const { return QStringLiteral("FadeRange(%1, %2)"
 LyricStyle musicStageLyricStyle(const QColor& onSurface) {
     LyricStyle style;
     style.normal = {18, QFont::Normal, ui::withOpacity(onSurface, 0.4)};
-    style.active = {26, QFont::Bold, QColor(Qt::white)};
+    style.active = {26, QFont::Bold, onSurface};  // the scheme's text colour: the stage is light in the light scheme
     style.translation = {15, QFont::Normal, ui::withOpacity(onSurface, 0.55)};
     style.textAlign = Qt::AlignLeft;
     style.crossAxisCentre = false;

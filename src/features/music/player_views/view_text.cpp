@@ -25,18 +25,14 @@ void styleMusicLabel(QLabel* label, int pixelSize, const QColor& colour) {
 namespace {
 
 constexpr char kOpacity[] = "musicTextOpacity";
-constexpr char kError[] = "musicTextError";
 
-// The label's colour from the theme in force (the error colour, or the text colour at `opacity`), now and again on
-// every switch of scheme; a later call changes what it follows.
-void followMusicColour(QLabel* label, int pixelSize, double opacity, bool error) {
+}  // namespace
+
+void styleMusicLabel(QLabel* label, int pixelSize, double onSurfaceOpacity) {
     const bool following = label->property(kOpacity).isValid();
-    label->setProperty(kOpacity, opacity);
-    label->setProperty(kError, error);
+    label->setProperty(kOpacity, onSurfaceOpacity);
     const auto apply = [label] {
-        const ui::NasColorScheme& colours = ui::nasTheme(label).colors;
-        styleMusicLabel(label, label->font().pixelSize(),
-                        label->property(kError).toBool() ? colours.error : ui::withOpacity(colours.onSurface, label->property(kOpacity).toDouble()));
+        styleMusicLabel(label, label->font().pixelSize(), ui::withOpacity(ui::nasTheme(label).colors.onSurface, label->property(kOpacity).toDouble()));
     };
     QFont font = label->font();
     font.setPixelSize(pixelSize);
@@ -44,11 +40,5 @@ void followMusicColour(QLabel* label, int pixelSize, double opacity, bool error)
     if (following) apply();
     else ui::followScheme(label, apply);
 }
-
-}  // namespace
-
-void styleMusicLabel(QLabel* label, int pixelSize, double onSurfaceOpacity) { followMusicColour(label, pixelSize, onSurfaceOpacity, false); }
-
-void styleMusicErrorLabel(QLabel* label, int pixelSize) { followMusicColour(label, pixelSize, 1, true); }
 
 }  // namespace nas::music

@@ -14,8 +14,5 @@ void styleMusicLabel(QLabel* label, int pixelSize, const QColor& colour);
 // The same in the theme's text colour at an opacity, kept current across switches of scheme; a later call changes
 // the opacity.
 void styleMusicLabel(QLabel* label, int pixelSize, double onSurfaceOpacity);
-// The same in the theme's error colour (a reason the song is silent), kept current the same way; a later call of
-// either changes the colour the label follows.
-void styleMusicErrorLabel(QLabel* label, int pixelSize);
 
 }  // namespace nas::music

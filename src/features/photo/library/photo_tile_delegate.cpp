@@ -8,6 +8,7 @@
 #include "nas_ui/paint/banded_image.h"
 #include "nas_ui/paint/box_painter.h"
 #include "nas_ui/paint/icons.h"
+#include "nas_ui/paint/picture_chip.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QDateTime>
@@ -16,24 +17,32 @@
 namespace nas {
 namespace {
 
-const QColor kBadgeFill(0, 0, 0, 130);
+// Dark enough for white words over a white picture (5.6:1) as painted in 8 bits, not only as computed.
+const QColor kBadgeFill(0, 0, 0, 150);
 const QColor kTileBase(0x16, 0x1C, 0x22);
 
 // A small white text (with an optional leading icon) on a dark, half-transparent box; `anchor` is the corner
 // the badge sits in.
+// A picture chip (its room around the words and its fill dark enough for white words over any picture), with an
+// icon before the words where it has one.
 void paintBadge(QPainter& painter, const QRectF& cell, Qt::Alignment anchor, const QString& text, ui::NasIcon icon = ui::NasIcon::none) {
     QFont f = painter.font();
     f.setPixelSize(10);
-    painter.setFont(f);
     const double iconWidth = icon == ui::NasIcon::none ? 0 : 13;
-    const double w = painter.fontMetrics().horizontalAdvance(text) + 10 + iconWidth, h = 16;
+    const QSizeF words = ui::pictureChipSize(text, f);
+    const double w = words.width() + iconWidth, h = words.height();
     const double x = (anchor & Qt::AlignRight) ? cell.right() - 4 - w : cell.left() + 4;
     const double y = (anchor & Qt::AlignBottom) ? cell.bottom() - 4 - h : cell.top() + 4;
+    if (icon == ui::NasIcon::none) {
+        ui::paintPictureChip(painter, QPointF(x, y), text, kBadgeFill, f);
+        return;
+    }
     const QRectF box(x, y, w, h);
-    ui::paintRoundedBox(painter, box, 4, kBadgeFill, Qt::transparent);
-    if (icon != ui::NasIcon::none) ui::paintIcon(painter, icon, QRectF(box.left() + 4, box.top() + 2, 12, 12), Qt::white);
+    ui::paintRoundedBox(painter, box, 4, ui::pictureChipFill(kBadgeFill), Qt::transparent);
+    ui::paintIcon(painter, icon, QRectF(box.left() + 5, box.center().y() - 6, 12, 12), Qt::white);
+    painter.setFont(f);
     painter.setPen(Qt::white);
-    painter.drawText(box.adjusted(5 + iconWidth, 0, -5, 0), Qt::AlignCenter, text);
+    painter.drawText(QRectF(QPointF(x + iconWidth, y), words), Qt::AlignCenter, text);
 }
 
 void paintSpinner(QPainter& painter, const QRectF& cell, const QColor& color) {

@@ -8,6 +8,9 @@
 #include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/compat/ui/music_host_window.h"
 #include "lyric_time_ms.h"
+#include "features/music/player_views/lyric_style.h"
+#include "nas_ui/paint/color_math.h"
+#include "nas_ui/theme/nas_theme.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -162,10 +165,21 @@ TEST_F(LyricViewsTest, WordColoursRunFromDimToBrightAlongTheActiveLine) {
     // Line "under a quiet moon": under 4-5 s, a 5-5.5 s, quiet 5.5-6 s, moon 6-7 s; at 5.25 s.
     const auto colours = view.wordColours(model->lines[1], ms(5250));
     ASSERT_EQ(colours.size(), 4u);
-    EXPECT_EQ(colours[0], QColor(Qt::white));           // sung
+    EXPECT_EQ(colours[0], QColor(Qt::black));  // sung: the scheme's text colour the stage was made with
     EXPECT_NEAR(colours[3].alphaF(), 0.36, 0.01);      // still ahead
     EXPECT_GT(colours[1].alphaF(), 0.36 + 0.64 * 0.5);  // half way on the ease-out: past linear
     EXPECT_LT(colours[1].alphaF(), 1.0);
+}
+
+// The line being sung stands out on the stage in the scheme's own text colour: dark on the light scheme's stage,
+// light on the dark one (a fixed white line vanished on the light stage).
+TEST(LyricStyleTest, TheActiveLineReadsOnTheStageInBothSchemes) {
+    for (const ui::NasBrightness brightness : {ui::NasBrightness::light, ui::NasBrightness::dark}) {
+        const ui::NasTheme theme = ui::NasTheme::styled(brightness, std::nullopt, QStringLiteral("shadBlue"), QStringLiteral("windows11"), QStringLiteral("aurora"));
+        const LyricStyle style = musicStageLyricStyle(theme.colors.onSurface);
+        ASSERT_TRUE(style.active.color.has_value());
+        EXPECT_GE(ui::contrastRatio(*style.active.color, theme.colors.surface), 4.5) << (brightness == ui::NasBrightness::dark ? "dark" : "light");
+    }
 }
 
 TEST(LyricSearchTextTest, TitleFirstLineAndDetails) {

@@ -23,8 +23,10 @@
 #include "features/music/shell/playlist/service/play_list_records.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_spinner.h"
+#include "nas_ui/paint/text_label.h"
 #include "nas_ui/theme/style_scope.h"
 #include "player_views_fixture.h"
+#include "support/painted_text.h"
 #include "shell/shell_back.h"
 #include "testserver/data/music_compat_playlists.h"
 
@@ -56,6 +58,12 @@ void expectBarRow(const QWidget* bar, const MusicPlayCtrlBottomLeftArea* song, c
     EXPECT_LT(v.right(), bar->width());
     EXPECT_EQ(song->title()->overflows(), !fits) << "title " << song->title()->width() << " px for " << song->title()->measureTextWidth();
     if (centred) EXPECT_LE(std::abs(c.center().x() - bar->width() / 2), 1) << c.center().x() << " in " << bar->width();
+}
+
+// The colour a line's words are drawn in.
+QColor shownColour(const QLabel* line) {
+    if (const auto* elided = qobject_cast<const ui::NasElidedLabel*>(line)) return elided->textColor();
+    return line->palette().color(QPalette::WindowText);
 }
 
 const QString kLongTitle = QStringLiteral("A very long recording from the harbour at dawn, with gulls, ropes and far-off bells.flac");
@@ -109,7 +117,7 @@ TEST_F(MusicDockTest, TheDockKeepsWhyTheSongIsSilentUntilSomethingPlays) {
     ToastUtil::dismiss();
     const QString why = nas::tr(QStringLiteral("music.noAudioOutput"));
     EXPECT_TRUE(spinUntil([&] { return line->isVisible() && line->text() == why; })) << line->text().toStdString();
-    EXPECT_EQ(line->palette().color(QPalette::WindowText), ui::nasTheme(line).colors.error);
+    EXPECT_EQ(shownColour(line), ui::NasTextColor::danger().resolve(line));
     spinFor(std::chrono::milliseconds(300));
     EXPECT_EQ(line->text(), why) << "the reason went before anything played";
     // A switch of scheme while it shows keeps it in the error colour, the new scheme's.
@@ -118,11 +126,22 @@ TEST_F(MusicDockTest, TheDockKeepsWhyTheSongIsSilentUntilSomethingPlays) {
     ASSERT_EQ(ui::nasTheme(line).colors.brightness, other);
     EXPECT_EQ(line->palette().color(QPalette::WindowText), ui::nasTheme(line).colors.error);
 
+    // Where the song has less room than the reason, it ends in an ellipsis and the whole of it is the tool tip.
+    dock->setGeometry(0, 540, 420, 100);
+    QCoreApplication::processEvents();
+    ASSERT_LT(line->width(), line->fontMetrics().horizontalAdvance(why));
+    test::PaintedTextRecorder painted(line->size());
+    line->render(&painted);
+    ASSERT_FALSE(painted.texts().isEmpty());
+    EXPECT_TRUE(painted.texts().join(QString()).endsWith(QChar(0x2026))) << painted.texts().join(u'|').toStdString();
+    EXPECT_EQ(line->toolTip(), why);
+    dock->setGeometry(0, 540, 900, 100);
+
     // Play opens the song again, and this time it plays.
     runTask(player->play());
     emit engine->playingChanged(true);
     EXPECT_TRUE(spinUntil([&] { return line->text() == usual; })) << line->text().toStdString();
-    EXPECT_NE(line->palette().color(QPalette::WindowText), ui::nasTheme(line).colors.error);
+    EXPECT_NE(shownColour(line), ui::NasTextColor::danger().resolve(line));
 }
 
 TEST_F(MusicDockTest, TheSongsPartKeepsItsShareWithoutAnArtistOrAHeart) {

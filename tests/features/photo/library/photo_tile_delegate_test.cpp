@@ -6,6 +6,7 @@
 #include "nas_core/i18n.h"
 #include "nas_ui/format/format_helpers.h"
 #include "support/painted_text.h"
+#include "support/text_contrast.h"
 
 #include <QPainter>
 
@@ -91,6 +92,35 @@ TEST_F(PhotoTileDelegateTest, TilesWithAKeptPictureArePaintedWholeForADeviceThat
     const QString texts = recorder.texts().join(u'|');
     EXPECT_TRUE(texts.contains(ui::formatDurationMs(83000))) << texts.toStdString();
     EXPECT_TRUE(texts.contains(nas::tr(QStringLiteral("photo.media.live")))) << texts.toStdString();
+}
+
+// The badges on a tile ("Live", the day, a clip's length) read at 4.5:1 over any picture, a white one at worst, as
+// every chip on a picture does.
+TEST_F(PhotoTileDelegateTest, BadgesReadOverAWhitePicture) {
+    auto* host = this->host(new QWidget, QSize(400, 300));
+    PhotoTimelineModel model{MediaUrls(QStringLiteral("http://127.0.0.1:9"))};
+    std::vector<PhotoItem> items(1);
+    items[0].id = QStringLiteral("live");
+    items[0].path = QStringLiteral("/photos/live.heic");
+    items[0].liveKind = QStringLiteral("motion");
+    items[0].takenAt = QDateTime(QDate(2024, 5, 18), QTime(9, 0)).toSecsSinceEpoch();
+    model.replace(items);
+    PhotoTileDelegate delegate(host, &model);
+    QImage thumb(180, 180, QImage::Format_ARGB32_Premultiplied);
+    thumb.fill(Qt::white);
+    ui::NasTileCell cell;
+    cell.rect = QRectF(10, 10, 180, 180);
+    cell.image = &thumb;
+    cell.picture = &thumb;
+    QImage screen(400, 300, QImage::Format_ARGB32_Premultiplied);
+    screen.fill(Qt::white);
+    {
+        QPainter painter(&screen);
+        delegate.paint(painter, model.index(0, 0), cell);
+    }
+    // Inside each badge, around its words.
+    EXPECT_GE(inkContrastIn(screen, QRect(32, 15, 20, 12)), 4.5) << "Live";
+    EXPECT_GE(inkContrastIn(screen, QRect(16, 174, 20, 10)), 4.5) << "the day";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "nas_ui/controls/nas_spinner.h"
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/plain_text.h"
+#include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/kept_text.h"
 #include "nas_ui/scope/language_change.h"
 #include "nas_ui/theme/scheme_follow.h"
@@ -27,6 +28,9 @@
 
 namespace nas::music {
 namespace {
+
+// The line under the title: why the song is silent in the error colour, else the artist and album, faded.
+ui::NasTextColor subtitleColour(bool stopped) { return stopped ? ui::NasTextColor::danger() : ui::NasTextColor::onSurface().faded(0.6); }
 
 }  // namespace
 
@@ -65,7 +69,9 @@ MusicPlayCtrlBottomLeftArea::MusicPlayCtrlBottomLeftArea(std::function<void()> o
     _percent = makeMusicBarLabel(this, 0.6);
     _percent->setObjectName(QStringLiteral("musicBarPercent"));
     _percent->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    _subtitle = makeMusicBarLabel(this, 0.6);
+    // The line under the title gives way to the rest of the dock: a line longer than its room ends in an ellipsis.
+    _subtitle = ui::makeLabel(QString(), 12, QFont::Normal, subtitleColour(false));
+    _subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     _subtitle->setObjectName(QStringLiteral("musicBarSubtitle"));
     _line->addWidget(_heart);
     _line->addWidget(_heartBusy);
@@ -102,8 +108,7 @@ void MusicPlayCtrlBottomLeftArea::setValues(Values values) {
     _percent->setVisible(!percent.isEmpty());
     const bool stopped = !_values.stopReason.isEmpty();
     const QString subtitle = stopped ? _values.stopReason : MusicItemLogic::displaySubtitleText(item);
-    if (stopped) styleMusicErrorLabel(_subtitle, 12);
-    else styleMusicLabel(_subtitle, 12, 0.6);
+    _subtitle->setTextColor(subtitleColour(stopped));
     _subtitle->setToolTip(stopped ? subtitle : QString());
     _subtitle->setText(subtitle);
     _subtitle->setVisible(!subtitle.isEmpty());

@@ -12,6 +12,7 @@ class QLabel;
 
 namespace nas::ui {
 class NasIconButton;
+class NasElidedLabel;
 class NasSpinner;
 }
 
@@ -47,7 +48,7 @@ public:
     MusicPlayCtrlBottomMarqueeText* title() const { return _title; }
     ui::NasIconButton* heart() const { return _heart; }
     QLabel* percent() const { return _percent; }
-    QLabel* subtitle() const { return _subtitle; }
+    ui::NasElidedLabel* subtitle() const { return _subtitle; }
 
 private:
     Values _values;
@@ -56,7 +57,7 @@ private:
     ui::NasIconButton* _heart;
     ui::NasSpinner* _heartBusy;
     QLabel* _percent;
-    QLabel* _subtitle;
+    ui::NasElidedLabel* _subtitle;
     QHBoxLayout* _row;
     QHBoxLayout* _line;  // the heart, the percentage and the subtitle
 };
