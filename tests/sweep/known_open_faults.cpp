@@ -40,6 +40,26 @@ const std::vector<KnownOpenFault>& knownOpenFaults() {
         // Transfers in light: the selected "All" filter chip, primary words (#204ca2) on its tint over the backdrop's
         // band, reads 4.13-4.27:1.
         {"transfer", check::contrast, "NasChip#transferChip:transfer.all", {}, "light", "the selected filter chip on the light backdrop's band: 4.2:1"},
+        // Settings (appearance section) in dark: the selected chips' words (#b0c8f8) on their tint over the backdrop's
+        // band read 4.1-4.3:1 where 4.5:1 is needed ("System", "Aurora", "Dark", a colour scheme's name).
+        {"settings/appearance", check::contrast, "QWidget#appearanceCard", {}, "dark", "selected chips on the dark backdrop's band: 4.1-4.3:1"},
+        // Music album detail (a tile of the albums page opens it): the track table's columns at 1200 are too narrow
+        // for what they hold: the header "Track" is cut at its right (36 px of text in 23 px), and cells end in an
+        // ellipsis that keeps nothing ("Y…", "…").
+        {"music/albums/album", check::cut, "MusicDetailTrackTable#musicDetailTrackTable > QWidget#musicDetailTableTop", {}, "", "the track table's column header cut at its right"},
+        {"music/albums/album", check::ellipsis, "MusicDetailTrackTable#musicDetailTrackTable", {}, "", "track table cells cut to an ellipsis that keeps nothing"},
+        // Music album detail: the album type chip ("专辑") stands 2 px inside its outline, so the words touch the
+        // primary-coloured outline they are drawn in (read as 1.00:1 on it).
+        {"music/albums/album", check::contrast, "QWidget#musicAlbumTypeChip", {}, "", "the album type chip's words against its own outline"},
+        // Video detail (a poster of a library opens it; on a wide window it shows in the section's overlay): the
+        // overview's lines run under the refresh and scrape buttons at the top right, and an icon button of the media
+        // card is 15x15 px.
+        {"video/lib/detail", check::overlap, "VideoOverviewText#videoDetailOverview", {}, "", "the overview under the page's action buttons"},
+        {"video/lib/detail", check::small, "NasCard#videoDetailMedia > NasIconButton", {}, "", "an icon button of the media card at 15x15 px"},
+        // Discover media detail (a card of the discover grid opens it): the score pill "★ 7.5" is white on a style
+        // sheet's fixed green #43a047, 3.30:1.
+        {"discover/discover/detail", check::box, "QLabel#detailScore", {}, "", "the score pill on a fixed style-sheet green"},
+        {"discover/discover/detail", check::contrast, "QLabel#detailScore", {}, "", "the score pill's white on fixed green: 3.3:1"},
     };
     return faults;
 }

@@ -57,6 +57,10 @@ std::vector<Finding> auditWindow(QWidget* top, const LanguageLeftovers* leftover
 // A dialog against the screen and the window it belongs to: whole on the screen, no wider or taller than its window.
 std::vector<Finding> auditDialogPlace(QWidget* dialog, QWidget* window);
 
+// Whether `widget` lies wholly under a widget of `top` that paints all of itself over it (a page pushed over the
+// window): not shown, so not read.
+bool hiddenUnderCover(const QWidget* widget, QWidget* top);
+
 // "Class#name" of the widget, after the named widgets around it ("AppShell#shell > … > QLabel#title").
 QString widgetPath(const QWidget* widget);
 

@@ -1,5 +1,7 @@
 #include "sweep_states.h"
 
+#include "pushed_views.h"
+
 #include "core/play_preferences.h"
 #include "features/accounts/accounts_page.h"
 #include "features/discover/core/discover_controller.h"
@@ -130,11 +132,17 @@ void seedContent(testserver::TestServer& server, SettingsStore& settings, const 
 
 std::vector<SweepView> viewsBeyondEntries(const QString& app) {
     // At 420 and 700 px the accounts page shows its list alone until a user is picked.
-    if (app == QLatin1String("accounts")) return {{QStringLiteral("user"), showUserDetail}};
-    if (app == QLatin1String("photo")) return {{QStringLiteral("onThisDay"), showOnThisDay}};
+    std::vector<SweepView> views;
+    if (app == QLatin1String("accounts")) {
+        const SweepView user{QStringLiteral("user"), showUserDetail};
+        views = accountTabViews(user);
+        views.insert(views.begin(), user);
+    }
+    if (app == QLatin1String("photo")) views.push_back({QStringLiteral("onThisDay"), showOnThisDay});
     // The library entries are left out of the pages (one per library); one library is seen at the smallest scale.
-    if (app == QLatin1String("video")) return {{QStringLiteral("posters70"), showSmallPosters}};
-    return {};
+    if (app == QLatin1String("video")) views.push_back({QStringLiteral("posters70"), showSmallPosters});
+    for (SweepView& view : pushedViews(app)) views.push_back(std::move(view));
+    return views;
 }
 
 bool bringContent(AppShell& shell, const QString& app) {

@@ -17,9 +17,11 @@
 #include "nas_ui/scope/kept_text.h"
 #include "shell/app_dialog_table.h"
 #include "shell/app_nav_shell.h"
+#include "shell/shell_back.h"
 #include "support/painted_text.h"
 #include "long_names.h"
 #include "paint_settled.h"
+#include "pushed_views.h"
 #include "sweep_pages.h"
 #include "sweep_states.h"
 
@@ -300,7 +302,7 @@ protected:
     std::vector<QAbstractScrollArea*> scrolledViews() const {
         std::vector<QAbstractScrollArea*> views;
         for (auto* area : window->findChildren<QAbstractScrollArea*>()) {
-            if (!area->isVisible() || area->window() != window || area->viewport()->height() < kLeastScreen) continue;
+            if (!area->isVisible() || area->window() != window || area->viewport()->height() < kLeastScreen || hiddenUnderCover(area, window)) continue;
             if (qobject_cast<QTextEdit*>(area) || qobject_cast<QPlainTextEdit*>(area)) continue;  // a text box's own lines
             if (area->verticalScrollBar()->maximum() > area->verticalScrollBar()->minimum()) views.push_back(area);
         }
@@ -348,8 +350,10 @@ protected:
         for (const SweepView& view : views) {
             place.page = app + u'/' + view.name;
             SCOPED_TRACE(placeText(place).toStdString());
+            const int depth = ShellBack::depth(app);
             ASSERT_TRUE(view.show(*shell)) << "the view " << place.page.toStdString() << " did not come";
             visitShown(app, leftovers);
+            goBackTo(app, depth);
         }
     }
 
