@@ -5,6 +5,7 @@
 #include "support/run_task.h"
 #include "testserver/data/photo_library.h"
 #include "testserver/file_tree.h"
+#include "testserver/routes/accounts_book.h"
 #include "testserver/routes/photo_route_support.h"
 #include "testserver/test_server.h"
 
@@ -20,6 +21,7 @@ constexpr auto kLongSpacedFile = "Harbor Lights at Midnight 港湾灯火 夜航�
 constexpr auto kManyFolder = "二百五十个文件的文件夹_AFolderOfTwoHundredAndFiftyFiles_批量导入";
 constexpr auto kLongUser = "northshore_家庭媒体中心管理员_livingroom_mediaplayer_2024";
 constexpr auto kLongAlbum = "北岸相册_NorthShoreAlbum_2019至2024年夏日旅行FamilyTrip与海边SeasideMemories";
+constexpr auto kLongToken = "客厅播放器LivingRoomPlayer_北岸家庭媒体中心NorthShoreMediaCentre长期令牌";
 constexpr int kManyFiles = 250;
 constexpr std::int64_t kTakenAt = 1700000000000;
 
@@ -80,7 +82,11 @@ void seedLongNames(testserver::TestServer& server, const QString& app) {
     std::lock_guard lock(server.state().mutex);
     if (app == QLatin1String("files")) seedFiles(server);
     if (app == QLatin1String("photo")) seedAlbum(server);
-    if (app == QLatin1String("accounts")) server.createUser(QString::fromUtf8(kLongUser), QStringLiteral("pw-long-123"), false);
+    if (app == QLatin1String("accounts")) {
+        server.createUser(QString::fromUtf8(kLongUser), QStringLiteral("pw-long-123"), false);
+        // A token of the user whose detail the sweep shows.
+        testserver::seedApiToken(server.state(), QStringLiteral("tavi"), kLongToken, 0);
+    }
 }
 
 }  // namespace nas::sweep

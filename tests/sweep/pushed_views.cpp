@@ -1,5 +1,7 @@
 #include "pushed_views.h"
 
+#include "sweep_clicks.h"
+
 #include "features/accounts/accounts_page.h"
 #include "features/settings/settings_page.h"
 #include "nas_ui/grid/nas_tile_grid.h"
@@ -12,7 +14,7 @@
 #include "support/run_task.h"
 
 #include <QAbstractButton>
-#include <QTest>
+#include <QScrollBar>
 
 namespace nas::sweep {
 namespace {
@@ -22,21 +24,6 @@ using test::spinUntil;
 
 // A pushed page can take its time over a busy machine's answers.
 constexpr auto kComing = 20s;
-
-// The first shown widget under `root` that is `key` by name, by a name it begins with when `key` ends in ":" or "-"
-// ("albumRow:" for every album's row) or by class ("nas::discover::DiscoverGridView").
-QWidget* shownWidget(QWidget* root, const QString& key) {
-    if (!root) return nullptr;
-    const QByteArray className = key.toLatin1();
-    for (QWidget* w : root->findChildren<QWidget*>()) {
-        if (!w->isVisible()) continue;
-        const bool named = key.endsWith(u':') || key.endsWith(u'-') ? w->objectName().startsWith(key) : w->objectName() == key;
-        if (named || (key.contains(QLatin1String("::")) && w->inherits(className.constData()))) return w;
-    }
-    return nullptr;
-}
-
-void click(QWidget* widget, QPoint at) { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at); }
 
 // A tap on the first tile that shows whole, at its middle, as a finger or a click opens it.
 bool tapFirstTile(ui::NasTileGrid* grid) {
@@ -125,7 +112,9 @@ std::vector<SweepView> pushedViews(const QString& app) {
     if (app == QLatin1String("music"))
         return {pushed(QStringLiteral("albums/album"), {app, QStringLiteral("albums"), tileOf(QStringLiteral("albumArtistListGrid")), QStringLiteral("music-detail-")}),
                 pushed(QStringLiteral("artists/artist"), {app, QStringLiteral("artists"), tileOf(QStringLiteral("albumArtistListGrid")), QStringLiteral("music-detail-")}),
-                pushed(QStringLiteral("playlists/playlist"), {app, QStringLiteral("playlists"), cardOf(QStringLiteral("playListCard")), QStringLiteral("music-detail-")})};
+                pushed(QStringLiteral("playlists/playlist"), {app, QStringLiteral("playlists"), cardOf(QStringLiteral("playListCard")), QStringLiteral("music-detail-")}),
+                // The playing song's disc at the dock's left end opens the full player.
+                pushed(QStringLiteral("player"), {app, QString(), cardOf(QStringLiteral("musicBarLeftArea")), QStringLiteral("musicStage")})};
     if (app == QLatin1String("photo"))
         return {pushed(QStringLiteral("timeline/viewer"), {app, QStringLiteral("timeline"), tileOf(QStringLiteral("photoGrid")), QStringLiteral("photoViewerPage")}),
                 pushed(QStringLiteral("album/detail"), {app, QStringLiteral("album"), cardOf(QStringLiteral("albumRow:")), QStringLiteral("photoAlbumDetailPage")})};

@@ -20,6 +20,7 @@
 #include "shell/app_shell.h"
 #include "support/run_task.h"
 #include "testserver/data/photo_library.h"
+#include "testserver/routes/accounts_book.h"
 #include "testserver/routes/photo_ai_state.h"
 #include "testserver/test_server.h"
 
@@ -120,7 +121,13 @@ void seedContent(testserver::TestServer& server, SettingsStore& settings, const 
         // A library grid keeps its scale in the application's store, as the program's shell has it.
         runTask(SettingsStore::instance().setString(videoListScaleKey(QLatin1String(kFilmLibrary)), Json(videoPosterScalePercent(kVideoMinPosterScale))));
     }
-    if (app == QLatin1String("accounts")) server.createUser(QLatin1String(kShortNamedUser), QStringLiteral("pw-tavi-123"), false);
+    if (app == QLatin1String("accounts")) {
+        server.createUser(QLatin1String(kShortNamedUser), QStringLiteral("pw-tavi-123"), false);
+        // The user's lists filled: file operations (some failed) and a token, with what each row offers.
+        std::lock_guard lock(server.state().mutex);
+        testserver::seedFileOperations(server.state(), QLatin1String(kShortNamedUser), 40);
+        testserver::seedApiToken(server.state(), QLatin1String(kShortNamedUser), "Living room player", 30);
+    }
     if (app == QLatin1String("photo")) {
         std::lock_guard lock(server.state().mutex);
         const auto& items = testserver::photo_ai::library(server.state()).items;

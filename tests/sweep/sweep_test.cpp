@@ -20,6 +20,7 @@
 #include "shell/shell_back.h"
 #include "support/painted_text.h"
 #include "long_names.h"
+#include "dialog_openers.h"
 #include "paint_settled.h"
 #include "pushed_views.h"
 #include "sweep_pages.h"
@@ -249,7 +250,9 @@ protected:
     }
 
     void openDialogsOf(const QString& pageKey, QWidget* page, const LanguageLeftovers* leftovers) {
-        for (const AppDialogOpener& opener : AppDialogTable::openersOf(pageKey)) {
+        std::vector<AppDialogOpener> openers = AppDialogTable::openersOf(pageKey);
+        for (AppDialogOpener& opener : controlOpeners(pageKey)) openers.push_back(std::move(opener));
+        for (const AppDialogOpener& opener : openers) {
             SCOPED_TRACE(opener.name.toStdString());
             QPointer<QWidget> dialog = opener.open(page);
             if (!dialog) {
