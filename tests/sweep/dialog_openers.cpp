@@ -35,10 +35,15 @@ const std::vector<ControlOpener>& controls() {
     return all;
 }
 
-QSet<QWidget*> shownWindows() {
+// What shows as a dialog: a window of the kind, or a question the kit lays over the whole window it asks in.
+QSet<QWidget*> shownDialogs() {
     QSet<QWidget*> shown;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible()) shown.insert(w);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible()) continue;
+        if (qobject_cast<QDialog*>(top)) shown.insert(top);
+        for (QWidget* child : top->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isVisible() && !child->isWindow() && child->geometry() == top->rect() && child->inherits("nas::ui::NasConfirmDialog")) shown.insert(child);
+    }
     return shown;
 }
 
@@ -46,13 +51,13 @@ QSet<QWidget*> shownWindows() {
 QWidget* openWith(QWidget* where, const QString& control) {
     QWidget* button = shownWidget(where, control);
     if (!button) return nullptr;
-    const QSet<QWidget*> before = shownWindows();
+    const QSet<QWidget*> before = shownDialogs();
     click(button, button->rect().center());
     QPointer<QWidget> opened;
     test::spinUntil(
         [&] {
-            for (QWidget* w : shownWindows())
-                if (!before.contains(w) && qobject_cast<QDialog*>(w)) opened = w;
+            for (QWidget* w : shownDialogs())
+                if (!before.contains(w)) opened = w;
             return !opened.isNull();
         },
         20s);

@@ -709,13 +709,13 @@ QString widgetPath(const QWidget* widget) {
     return path.join(QStringLiteral(" > "));
 }
 
-std::vector<Finding> auditWindow(QWidget* top, const LanguageLeftovers* leftovers) {
+std::vector<Finding> auditWindow(QWidget* top, const LanguageLeftovers* leftovers, const QWidget* only) {
     std::vector<Placed> placed;
     QList<QWidget*> widgets{top};
     widgets += top->findChildren<QWidget*>();
-    const Covers covers(top);
+    const Covers underCover(top);
     for (QWidget* w : widgets) {
-        if (!w->isVisible() || w->window() != top || covers.hide(w)) continue;
+        if (!w->isVisible() || w->window() != top || underCover.hide(w) || (only && !covers(only, w))) continue;
         // A panel's shadow is drawn by a layer of its own, around the panel and in pieces: no content.
         if (dynamic_cast<ui::NasShadowLayer*>(w)) continue;
         Placed p = place(w, top);

@@ -52,7 +52,8 @@ struct LanguageLeftovers {
 };
 
 // Every check on the window or dialog `top` as it stands now. The language check runs when `leftovers` is given.
-std::vector<Finding> auditWindow(QWidget* top, const LanguageLeftovers* leftovers = nullptr);
+// With `only`, the widgets of `only` alone are read (a question laid over the window, on the window's pixels).
+std::vector<Finding> auditWindow(QWidget* top, const LanguageLeftovers* leftovers = nullptr, const QWidget* only = nullptr);
 
 // A dialog against the screen and the window it belongs to: whole on the screen, no wider or taller than its window.
 std::vector<Finding> auditDialogPlace(QWidget* dialog, QWidget* window);

@@ -75,6 +75,16 @@ SweepView pushed(const QString& name, Reach how) {
     return {name, [how = std::move(how)](AppShell& shell) { return reach(shell, how); }};
 }
 
+// A view closed with its own button `close`, once the back action has not closed it; done when `shown` is gone.
+SweepView closedWith(SweepView view, const QString& app, const QString& close, const QString& shown) {
+    view.leave = [app, close, shown](AppShell& shell) {
+        QWidget* area = shell.pageFor(app);
+        if (QWidget* button = shownWidget(area, close)) click(button, button->rect().center());
+        spinUntil([&] { return !shownWidget(area, shown); }, kComing);
+    };
+    return view;
+}
+
 // The settings' sections, each chosen in the side navigation on a wide window or in the bottom tabs on a narrow one.
 bool showSettingsSection(AppShell& shell, const QString& id, int index) {
     QWidget* area = shell.pageFor(QStringLiteral("settings"));
@@ -113,8 +123,9 @@ std::vector<SweepView> pushedViews(const QString& app) {
         return {pushed(QStringLiteral("albums/album"), {app, QStringLiteral("albums"), tileOf(QStringLiteral("albumArtistListGrid")), QStringLiteral("music-detail-")}),
                 pushed(QStringLiteral("artists/artist"), {app, QStringLiteral("artists"), tileOf(QStringLiteral("albumArtistListGrid")), QStringLiteral("music-detail-")}),
                 pushed(QStringLiteral("playlists/playlist"), {app, QStringLiteral("playlists"), cardOf(QStringLiteral("playListCard")), QStringLiteral("music-detail-")}),
-                // The playing song's disc at the dock's left end opens the full player.
-                pushed(QStringLiteral("player"), {app, QString(), cardOf(QStringLiteral("musicBarLeftArea")), QStringLiteral("musicStage")})};
+                // The playing song's disc at the dock's left end opens the full player; its close button shuts it.
+                closedWith(pushed(QStringLiteral("player"), {app, QString(), cardOf(QStringLiteral("musicBarLeftArea/nas::music::MusicPlayDiscCover")), QStringLiteral("musicStage")}),
+                           app, QStringLiteral("musicStageClose"), QStringLiteral("musicStage"))};
     if (app == QLatin1String("photo"))
         return {pushed(QStringLiteral("timeline/viewer"), {app, QStringLiteral("timeline"), tileOf(QStringLiteral("photoGrid")), QStringLiteral("photoViewerPage")}),
                 pushed(QStringLiteral("album/detail"), {app, QStringLiteral("album"), cardOf(QStringLiteral("albumRow:")), QStringLiteral("photoAlbumDetailPage")})};

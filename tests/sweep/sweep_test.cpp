@@ -266,7 +266,8 @@ protected:
             SweepPlace inDialog = place;
             place.page = pageKey + " [" + opener.name + "]";
             report(auditDialogPlace(dialog, window), true);
-            if (dialog) report(auditWindow(dialog, leftovers), true);
+            // A question the kit lays over the window is read on the window's pixels.
+            if (dialog) report(dialog->isWindow() ? auditWindow(dialog, leftovers) : auditWindow(window, leftovers, dialog), true);
             place = inDialog;
             if (dialog) dialog->close();
             if (dialog) dialog->deleteLater();
@@ -357,6 +358,7 @@ protected:
             ASSERT_TRUE(view.show(*shell)) << "the view " << place.page.toStdString() << " did not come";
             visitShown(app, leftovers);
             goBackTo(app, depth);
+            if (view.leave) view.leave(*shell);
         }
     }
 

@@ -8,6 +8,8 @@
 #include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/compat/ui/music_host_window.h"
 #include "lyric_time_ms.h"
+#include "support/language_switch.h"
+#include "support/temp_settings.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -132,6 +134,20 @@ TEST_F(LyricViewsTest, BlockShowsAlbumBeforeSingerAndHidesEmptyOnes) {
     block->setValues(values);
     EXPECT_TRUE(album->isVisible());
     EXPECT_FALSE(artist->isVisible());
+}
+
+// The words before the album and the singer follow a language switch made while the stage shows.
+TEST_F(LyricViewsTest, BlockMetaFollowsALanguageSwitch) {
+    test::useChinese();
+    std::unique_ptr<MusicPlayCtrlFullScreenLyricBlock> block(showBlock(valuesWith(kLineLyric)));
+    test::TempSettings settings;
+    test::switchToEnglish(settings.store);
+    for (const char* name : {"musicLyricBlockAlbum", "musicLyricBlockArtist"}) {
+        const QString shown = block->findChild<QLabel*>(QLatin1String(name))->text();
+        EXPECT_FALSE(test::holdsChinese(shown)) << name << ": " << shown.toStdString();
+    }
+    EXPECT_TRUE(block->findChild<QLabel*>(QStringLiteral("musicLyricBlockAlbum"))->text().endsWith(QStringLiteral(": Harbour Lights")));
+    test::useChinese();
 }
 
 TEST_F(LyricViewsTest, BlockReloadsOnlyOnANewTextAndFollowsThePosition) {
