@@ -31,6 +31,9 @@ const std::vector<ControlOpener>& controls() {
         {"accounts/user/tokens", "NasTitledDialog tokenNew", "tokensTab/tokenNew"},
         {"discover/rss", "NasTitledDialog ledgerClear", "rssTab/ledgerClear"},
         {"music/playlists", "createAlertDialog create", "playListsView/create"},
+        {"accounts", "IpRulesDialog ipRulesEntry", "ipRulesEntry"},
+        // A dialog opened from a dialog: the blocked addresses' add button asks for the address.
+        {"accounts", "NasTitledDialog ipRuleAdd", "ipRuleAdd", "IpRulesDialog ipRulesEntry"},
     };
     return all;
 }
@@ -47,31 +50,40 @@ QSet<QWidget*> shownDialogs() {
     return shown;
 }
 
-// Clicks the control in `where` and waits for the window it opens.
+// Clicks the control in `where` and waits for the dialog it opens; clicks again while none came (a page that is still
+// loading what the dialog shows lets a click pass, as a user finds and clicks again).
 QWidget* openWith(QWidget* where, const QString& control) {
-    QWidget* button = shownWidget(where, control);
-    if (!button) return nullptr;
-    const QSet<QWidget*> before = shownDialogs();
-    click(button, button->rect().center());
     QPointer<QWidget> opened;
-    test::spinUntil(
-        [&] {
-            for (QWidget* w : shownDialogs())
-                if (!before.contains(w)) opened = w;
-            return !opened.isNull();
-        },
-        20s);
+    const QSet<QWidget*> before = shownDialogs();
+    for (int attempt = 0; attempt < 10 && !opened; ++attempt) {
+        QWidget* button = shownWidget(where, control);
+        if (button) click(button, button->rect().center());
+        test::spinUntil(
+            [&] {
+                for (QWidget* w : shownDialogs())
+                    if (!before.contains(w)) opened = w;
+                return !opened.isNull();
+            },
+            2s);
+    }
     return opened;
 }
 
 AppDialogOpener openerOf(const ControlOpener& c) {
     return {QLatin1String(c.page), QLatin1String(c.name), [c](QWidget* page) -> QWidget* {
                 QWidget* where = page->window();
-                if (c.inside) {
-                    const auto first = std::find_if(controls().begin(), controls().end(), [&](const ControlOpener& o) { return QLatin1String(o.name) == QLatin1String(c.inside); });
-                    where = first == controls().end() ? nullptr : openWith(page->window(), QLatin1String(first->control));
-                }
-                return where ? openWith(where, QLatin1String(c.control)) : nullptr;
+                if (!c.inside) return openWith(where, QLatin1String(c.control));
+                const auto first = std::find_if(controls().begin(), controls().end(), [&](const ControlOpener& o) { return QLatin1String(o.name) == QLatin1String(c.inside); });
+                QPointer<QWidget> outer = first == controls().end() ? nullptr : openWith(where, QLatin1String(first->control));
+                QWidget* inner = outer ? openWith(outer, QLatin1String(c.control)) : nullptr;
+                // The dialog it was opened from closes after it, as a user closes both.
+                const auto closeOuter = [outer] {
+                    if (outer) outer->close();
+                    if (outer) outer->deleteLater();
+                };
+                if (inner) QObject::connect(inner, &QObject::destroyed, outer, closeOuter);
+                else closeOuter();
+                return inner;
             }};
 }
 
@@ -95,7 +107,7 @@ const std::vector<DialogSite>& dialogSites() {
         {"features/settings/settings_maintenance.cpp SettingsPage::confirm", "NasConfirmDialog cacheClear", {}},
         {"features/accounts/accounts_page.cpp AccountsPage::_deleteUser", "NasConfirmDialog cardDelete", {}},
         {"features/accounts/tokens_tab.cpp TokensTab::_revoke", "NasConfirmDialog tokenRevoke", {}},
-        {"features/accounts/account_widgets.cpp accountsDialog", "NasTitledDialog tokenNew", {}},
+        {"features/accounts/account_widgets.cpp accountsDialog", "NasTitledDialog ipRuleAdd", {}},
         {"features/discover/rss/rss_tab.cpp RssTab::confirmClearLedger", "NasTitledDialog ledgerClear", {}},
         {"features/music/shell/common/music_name_form_dialog.cpp askMusicName", "createAlertDialog create", {}},
         {"features/music/shell/compat/ui/dialog_util.cpp DialogUtil::createAlertDialog", {},

@@ -138,8 +138,12 @@ std::vector<SweepView> pushedViews(const QString& app) {
     return {};
 }
 
-std::vector<SweepView> accountTabViews(const SweepView& user) {
-    std::vector<SweepView> views;
+std::vector<SweepView> accountViews(const SweepView& user) {
+    // On a narrow window the detail stands in place of the list until its back button is pressed.
+    const auto backToList = [](SweepView view) {
+        return closedWith(std::move(view), QStringLiteral("accounts"), QStringLiteral("accountsBack"), QStringLiteral("accountsBack"));
+    };
+    std::vector<SweepView> views{backToList(user)};
     int index = 1;  // the first tab is the detail as it opens
     for (const char* name : {"logins", "logs", "policy", "tokens"}) {
         views.push_back({user.name + u'/' + QLatin1String(name), [user, index](AppShell& shell) {
@@ -151,6 +155,7 @@ std::vector<SweepView> accountTabViews(const SweepView& user) {
                              click(chip, chip->rect().center());
                              return spinUntil([&] { return page->currentTab() == index; }, kComing);
                          }});
+        views.back() = backToList(views.back());
         ++index;
     }
     return views;

@@ -12,8 +12,9 @@ namespace nas::sweep {
 // the page (an album, a film, a photo), the settings' sections and the tabs of a user's detail. Each is opened through
 // the control a user clicks (a tile, a card, a row, a section's entry, a tab), never built by hand.
 std::vector<SweepView> pushedViews(const QString& app);
-// The tabs of a user's detail after the first, each chosen with its chip; `user` brings the detail up.
-std::vector<SweepView> accountTabViews(const SweepView& user);
+// A user's detail (`user` brings it up) and its tabs after the first, each chosen with its chip; each left with the
+// detail's back button where the detail stands in place of the list.
+std::vector<SweepView> accountViews(const SweepView& user);
 
 // Leaves what a view pushed over the app's page with the back action a user takes, until only `depth` back steps
 // are left (what stood before the view).

@@ -141,9 +141,7 @@ std::vector<SweepView> viewsBeyondEntries(const QString& app) {
     // At 420 and 700 px the accounts page shows its list alone until a user is picked.
     std::vector<SweepView> views;
     if (app == QLatin1String("accounts")) {
-        const SweepView user{QStringLiteral("user"), showUserDetail};
-        views = accountTabViews(user);
-        views.insert(views.begin(), user);
+        views = accountViews({QStringLiteral("user"), showUserDetail});
     }
     if (app == QLatin1String("photo")) views.push_back({QStringLiteral("onThisDay"), showOnThisDay});
     // The library entries are left out of the pages (one per library); one library is seen at the smallest scale.
