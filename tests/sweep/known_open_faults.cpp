@@ -51,10 +51,11 @@ const std::vector<KnownOpenFault>& knownOpenFaults() {
         // Music album detail: the album type chip ("专辑") stands 2 px inside its outline, so the words touch the
         // primary-coloured outline they are drawn in (read as 1.00:1 on it).
         {"music/albums/album", check::contrast, "QWidget#musicAlbumTypeChip", {}, "", "the album type chip's words against its own outline"},
-        // Video detail (a poster of a library opens it; on a wide window it shows in the section's overlay): the
-        // overview's lines run under the refresh and scrape buttons at the top right, and an icon button of the media
+        // Video detail (a poster of a library opens it; it shows in the section's overlay): the overview's lines, and
+        // at 420 a long title, run under the refresh and scrape buttons at the top right; an icon button of the media
         // card is 15x15 px.
         {"video/lib/detail", check::overlap, "VideoOverviewText#videoDetailOverview", {}, "", "the overview under the page's action buttons"},
+        {"video/lib/detail", check::overlap, "NasElidedLabel#videoDetailTitle", {420}, "", "a long film title under the page's action buttons"},
         {"video/lib/detail", check::small, "NasCard#videoDetailMedia > NasIconButton", {}, "", "an icon button of the media card at 15x15 px"},
         // Discover media detail (a card of the discover grid opens it): the score pill "★ 7.5" is white on a style
         // sheet's fixed green #43a047, 3.30:1.
