@@ -137,7 +137,7 @@ void seedContent(testserver::TestServer& server, SettingsStore& settings, const 
     }
 }
 
-std::vector<SweepView> viewsBeyondEntries(const QString& app) {
+std::vector<SweepView> viewsBeyondEntries(const QString& app, int width) {
     // At 420 and 700 px the accounts page shows its list alone until a user is picked.
     std::vector<SweepView> views;
     if (app == QLatin1String("accounts")) {
@@ -146,7 +146,7 @@ std::vector<SweepView> viewsBeyondEntries(const QString& app) {
     if (app == QLatin1String("photo")) views.push_back({QStringLiteral("onThisDay"), showOnThisDay});
     // The library entries are left out of the pages (one per library); one library is seen at the smallest scale.
     if (app == QLatin1String("video")) views.push_back({QStringLiteral("posters70"), showSmallPosters});
-    for (SweepView& view : pushedViews(app)) views.push_back(std::move(view));
+    for (SweepView& view : pushedViews(app, width)) views.push_back(std::move(view));
     return views;
 }
 

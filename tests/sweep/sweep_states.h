@@ -33,6 +33,7 @@ struct SweepView {
     // Leaves what the back action does not close, as a user leaves it (the full player's close button).
     std::function<void(AppShell& shell)> leave = {};
 };
-std::vector<SweepView> viewsBeyondEntries(const QString& app);
+// The views of `app` the sweep shows at a window `width` wide.
+std::vector<SweepView> viewsBeyondEntries(const QString& app, int width);
 
 }  // namespace nas::sweep

@@ -348,7 +348,7 @@ protected:
             }
             visitShown(app, leftovers);
         }
-        std::vector<SweepView> views = viewsBeyondEntries(app);
+        std::vector<SweepView> views = viewsBeyondEntries(app, place.width);
         if (longNamesAt(place.width))
             for (SweepView& view : longNameViews(app)) views.push_back(std::move(view));
         for (const SweepView& view : views) {
