@@ -66,8 +66,9 @@ const std::vector<KnownOpenFault>& knownOpenFaults() {
         {"settings/other [NasConfirmDialog*", check::contrast, "NasButton", {}, "", "the question's destructive button, white on #ef4444: 3.76:1"},
         {"accounts/user [NasConfirmDialog*", check::contrast, "NasButton", {}, "", "the question's destructive button, white on #ef4444: 3.76:1"},
         {"accounts/user/tokens [NasConfirmDialog*", check::contrast, "NasButton", {}, "", "the question's destructive button, white on #ef4444: 3.76:1"},
-        // Music full player in light: the lyric column's "Search lyrics" button reads 3.71:1 on the light stage.
-        {"music/player", check::contrast, "NasButton#musicLyricBlockSearch", {}, "light", "the lyric search button on the light stage: 3.7:1"},
+        // Music full player in light: the lyric column on the light stage, its "Search lyrics" button at 3.71-3.84:1
+        // and its album line at 4.03:1.
+        {"music/player", check::contrast, "MusicPlayCtrlFullScreenLyricBlock#musicLyricBlock", {}, "light", "the lyric column on the light stage: 3.7-4.1:1"},
         // Accounts at 700, a user's logs tab: the window's title ("Accounts") is given 12 px of height and cut at its
         // top and bottom while the tab shows (seen in the full run, after the views before it).
         {"accounts/user/logs", check::cut, "AppShell#appShell > NasElidedLabel", {700}, "", "the window title cut to 12 px of height"},

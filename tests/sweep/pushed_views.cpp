@@ -1,5 +1,6 @@
 #include "pushed_views.h"
 
+#include "long_names.h"
 #include "sweep_clicks.h"
 
 #include "features/accounts/accounts_page.h"
@@ -129,8 +130,8 @@ std::vector<SweepView> pushedViews(const QString& app, int width) {
     if (app == QLatin1String("photo"))
     {
         std::vector<SweepView> views{pushed(QStringLiteral("timeline/viewer"), {app, QStringLiteral("timeline"), tileOf(QStringLiteral("photoGrid")), QStringLiteral("photoViewerPage")})};
-        // At 700 the click on the first album row brought no detail in the full run (not looked into yet).
-        if (width != 700) views.push_back(pushed(QStringLiteral("album/detail"), {app, QStringLiteral("album"), cardOf(QStringLiteral("albumRow:")), QStringLiteral("photoAlbumDetailPage")}));
+        // The sweep's stand-in has one album, the long-named one, seeded at the widths that show long names.
+        if (longNamesAt(width)) views.push_back(pushed(QStringLiteral("album/detail"), {app, QStringLiteral("album"), cardOf(QStringLiteral("albumRow:")), QStringLiteral("photoAlbumDetailPage")}));
         return views;
     }
     if (app == QLatin1String("video"))
