@@ -662,7 +662,36 @@ void checkLanguage(const Placed& p, const LanguageLeftovers& leftovers, std::vec
         if (leftOver(text, leftovers)) out.push_back(finding(check::language, p.widget, text, QStringLiteral("still in the language before")));
 }
 
+// Widgets that paint all of themselves over a large part of the window (a page pushed over the window, a detail over
+// its list): what lies wholly under one of them is not shown.
+class Covers {
+public:
+    explicit Covers(QWidget* top) : top_(top) {
+        const QSize window = top->size();
+        for (QWidget* w : top->findChildren<QWidget*>()) {
+            if (!w->isVisible() || w->window() != top) continue;
+            if (!w->testAttribute(Qt::WA_OpaquePaintEvent) && !w->autoFillBackground()) continue;
+            if (w->width() * 2 < window.width() || w->height() * 2 < window.height()) continue;
+            covers_.push_back({w, QRect(w->mapTo(top, QPoint(0, 0)), w->size())});
+        }
+    }
+
+    bool hide(const QWidget* widget) const {
+        if (covers_.empty() || widget == top_) return false;
+        const QRect area(widget->mapTo(top_, QPoint(0, 0)), widget->size());
+        for (const auto& [cover, rect] : covers_)
+            if (!covers(cover, widget) && rect.contains(area & top_->rect()) && paintedOver(cover, widget)) return true;
+        return false;
+    }
+
+private:
+    QWidget* top_;
+    std::vector<std::pair<QWidget*, QRect>> covers_;
+};
+
 }  // namespace
+
+bool hiddenUnderCover(const QWidget* widget, QWidget* top) { return Covers(top).hide(widget); }
 
 QString widgetPath(const QWidget* widget) {
     const auto name = [](const QWidget* w) {
@@ -680,12 +709,13 @@ QString widgetPath(const QWidget* widget) {
     return path.join(QStringLiteral(" > "));
 }
 
-std::vector<Finding> auditWindow(QWidget* top, const LanguageLeftovers* leftovers) {
+std::vector<Finding> auditWindow(QWidget* top, const LanguageLeftovers* leftovers, const QWidget* only) {
     std::vector<Placed> placed;
     QList<QWidget*> widgets{top};
     widgets += top->findChildren<QWidget*>();
+    const Covers underCover(top);
     for (QWidget* w : widgets) {
-        if (!w->isVisible() || w->window() != top) continue;
+        if (!w->isVisible() || w->window() != top || underCover.hide(w) || (only && !covers(only, w))) continue;
         // A panel's shadow is drawn by a layer of its own, around the panel and in pieces: no content.
         if (dynamic_cast<ui::NasShadowLayer*>(w)) continue;
         Placed p = place(w, top);

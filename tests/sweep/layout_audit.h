@@ -52,10 +52,15 @@ struct LanguageLeftovers {
 };
 
 // Every check on the window or dialog `top` as it stands now. The language check runs when `leftovers` is given.
-std::vector<Finding> auditWindow(QWidget* top, const LanguageLeftovers* leftovers = nullptr);
+// With `only`, the widgets of `only` alone are read (a question laid over the window, on the window's pixels).
+std::vector<Finding> auditWindow(QWidget* top, const LanguageLeftovers* leftovers = nullptr, const QWidget* only = nullptr);
 
 // A dialog against the screen and the window it belongs to: whole on the screen, no wider or taller than its window.
 std::vector<Finding> auditDialogPlace(QWidget* dialog, QWidget* window);
+
+// Whether `widget` lies wholly under a widget of `top` that paints all of itself over it (a page pushed over the
+// window): not shown, so not read.
+bool hiddenUnderCover(const QWidget* widget, QWidget* top);
 
 // "Class#name" of the widget, after the named widgets around it ("AppShell#shell > … > QLabel#title").
 QString widgetPath(const QWidget* widget);

@@ -425,5 +425,22 @@ TEST(LayoutAuditLanguage, FindsEnglishLeftInTheChineseInterface) {
     }
 }
 
+// A page pushed over the window paints all of itself: a cut text under it is not shown, so not a finding; the same
+// text beside a page that leaves it free is.
+TEST(LayoutAuditCut, ReadsNothingUnderAPagePushedOverIt) {
+    for (const bool pushed : {true, false}) {
+        QWidget window;
+        window.resize(300, 200);
+        auto* under = new QLabel(QStringLiteral("A title far too long for the room it is given"), &window);
+        under->setGeometry(20, 20, 60, 24);
+        auto* page = new QWidget(&window);
+        page->setAttribute(Qt::WA_OpaquePaintEvent);
+        page->setGeometry(pushed ? window.rect() : QRect(150, 0, 150, 200));
+        const std::vector<Finding> found = shownFindings(window, check::cut);
+        EXPECT_EQ(!found.empty(), !pushed) << described(found).toStdString();
+        EXPECT_EQ(hiddenUnderCover(under, &window), pushed);
+    }
+}
+
 }  // namespace
 }  // namespace nas::sweep

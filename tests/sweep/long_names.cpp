@@ -3,11 +3,16 @@
 #include "features/files/files_page.h"
 #include "shell/app_shell.h"
 #include "support/run_task.h"
+#include "testserver/data/music_compat_library.h"
+#include "testserver/data/news_podcast.h"
 #include "testserver/data/photo_library.h"
+#include "testserver/data/video_library.h"
 #include "testserver/file_tree.h"
+#include "testserver/routes/accounts_book.h"
 #include "testserver/routes/photo_route_support.h"
 #include "testserver/test_server.h"
 
+#include <algorithm>
 #include <string>
 
 namespace nas::sweep {
@@ -20,6 +25,10 @@ constexpr auto kLongSpacedFile = "Harbor Lights at Midnight 港湾灯火 夜航�
 constexpr auto kManyFolder = "二百五十个文件的文件夹_AFolderOfTwoHundredAndFiftyFiles_批量导入";
 constexpr auto kLongUser = "northshore_家庭媒体中心管理员_livingroom_mediaplayer_2024";
 constexpr auto kLongAlbum = "北岸相册_NorthShoreAlbum_2019至2024年夏日旅行FamilyTrip与海边SeasideMemories";
+constexpr auto kLongToken = "客厅播放器LivingRoomPlayer_北岸家庭媒体中心NorthShoreMediaCentre长期令牌";
+constexpr auto kLongFilm = "港湾灯火HarborLights夜航档案_TheNightfallChronicles第三部完整导演剪辑版UHD";
+constexpr auto kLongTrack = "北岸夜曲NorthShoreNocturne_第二乐章SecondMovement现场录音LiveAtHarborHall";
+constexpr auto kLongEpisode = "AI早报第四十五期_MorningBriefingNo45关于港湾城市的长名称测试LongTitleEdition";
 constexpr int kManyFiles = 250;
 constexpr std::int64_t kTakenAt = 1700000000000;
 
@@ -41,6 +50,44 @@ void seedAlbum(testserver::TestServer& server) {
     testserver::photo::Album album{id, kLongAlbum, std::string(kLongFolder), std::nullopt, 5, testserver::Json::array(), 1765000000};
     for (std::size_t i = 0; i < 3 && i < library.items.size(); ++i) library.items[i].albumIds.push_back(id);
     photos.albums.insert(photos.albums.begin(), std::move(album));
+}
+
+// A film of the movie library with a long title, newest, so that it stands first in the library's grid.
+void seedFilm(testserver::TestServer& server) {
+    auto& library = server.state().slot<testserver::VideoLibrary>();
+    const auto film = std::find_if(library.items.begin(), library.items.end(), [](const testserver::VideoLibrary::Json& item) { return item.value("libraryId", "") == "lib-movie"; });
+    if (film == library.items.end()) return;
+    testserver::VideoLibrary::Json copy = *film;
+    copy["id"] = "m-long-name";
+    copy["title"] = kLongFilm;
+    copy["originalName"] = kLongFilm;
+    library.createdAt["m-long-name"] = library.createdAt[(*film)["id"].get<std::string>()] + 1;
+    library.items.insert(library.items.begin(), std::move(copy));
+}
+
+// A song with a long title and file name, first in the songs list.
+void seedTrack(testserver::TestServer& server) {
+    auto& library = server.state().slot<testserver::MusicCompatLibrary>();
+    const auto song = std::find_if(library.tracks.begin(), library.tracks.end(), [](const testserver::CompatTrack& t) { return t.id > 0 && t.showType.empty(); });
+    if (song == library.tracks.end()) return;
+    testserver::CompatTrack copy = *song;
+    std::int64_t last = 0;
+    for (const auto& t : library.tracks) last = std::max(last, t.id);
+    copy.id = last + 1;
+    copy.title = kLongTrack;
+    copy.filename = std::string(kLongTrack) + "." + copy.ext;
+    library.tracks.insert(library.tracks.begin(), std::move(copy));
+}
+
+// A podcast episode with a long title, newest.
+void seedEpisode(testserver::TestServer& server) {
+    auto& podcast = server.state().slot<testserver::NewsPodcast>();
+    if (podcast.episodes.empty()) return;
+    testserver::PodcastEpisode copy = podcast.episodes.front();
+    copy.id = "ep-long-name";
+    copy.title = kLongEpisode;
+    copy.createdAt += 60;
+    podcast.episodes.insert(podcast.episodes.begin(), std::move(copy));
 }
 
 // The folder of 250 files, opened as a tap on it opens it.
@@ -80,7 +127,14 @@ void seedLongNames(testserver::TestServer& server, const QString& app) {
     std::lock_guard lock(server.state().mutex);
     if (app == QLatin1String("files")) seedFiles(server);
     if (app == QLatin1String("photo")) seedAlbum(server);
-    if (app == QLatin1String("accounts")) server.createUser(QString::fromUtf8(kLongUser), QStringLiteral("pw-long-123"), false);
+    if (app == QLatin1String("video")) seedFilm(server);
+    if (app == QLatin1String("music")) seedTrack(server);
+    if (app == QLatin1String("blog")) seedEpisode(server);
+    if (app == QLatin1String("accounts")) {
+        server.createUser(QString::fromUtf8(kLongUser), QStringLiteral("pw-long-123"), false);
+        // A token of the user whose detail the sweep shows.
+        testserver::seedApiToken(server.state(), QStringLiteral("tavi"), kLongToken, 0);
+    }
 }
 
 }  // namespace nas::sweep

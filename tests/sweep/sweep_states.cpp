@@ -1,5 +1,7 @@
 #include "sweep_states.h"
 
+#include "pushed_views.h"
+
 #include "core/play_preferences.h"
 #include "features/accounts/accounts_page.h"
 #include "features/discover/core/discover_controller.h"
@@ -19,6 +21,7 @@
 #include "shell/app_shell.h"
 #include "support/run_task.h"
 #include "testserver/data/photo_library.h"
+#include "testserver/routes/accounts_book.h"
 #include "testserver/routes/photo_ai_state.h"
 #include "testserver/test_server.h"
 
@@ -123,7 +126,13 @@ void seedContent(testserver::TestServer& server, SettingsStore& settings, const 
         // A library grid keeps its scale in the application's store, as the program's shell has it.
         runTask(SettingsStore::instance().setString(videoListScaleKey(QLatin1String(kFilmLibrary)), Json(videoPosterScalePercent(kVideoMinPosterScale))));
     }
-    if (app == QLatin1String("accounts")) server.createUser(QLatin1String(kShortNamedUser), QStringLiteral("pw-tavi-123"), false);
+    if (app == QLatin1String("accounts")) {
+        server.createUser(QLatin1String(kShortNamedUser), QStringLiteral("pw-tavi-123"), false);
+        // The user's lists filled: file operations (some failed) and a token, with what each row offers.
+        std::lock_guard lock(server.state().mutex);
+        testserver::seedFileOperations(server.state(), QLatin1String(kShortNamedUser), 40);
+        testserver::seedApiToken(server.state(), QLatin1String(kShortNamedUser), "Living room player", 30);
+    }
     if (app == QLatin1String("photo")) {
         std::lock_guard lock(server.state().mutex);
         const auto& items = testserver::photo_ai::library(server.state()).items;
@@ -133,13 +142,17 @@ void seedContent(testserver::TestServer& server, SettingsStore& settings, const 
     }
 }
 
-std::vector<SweepView> viewsBeyondEntries(const QString& app) {
+std::vector<SweepView> viewsBeyondEntries(const QString& app, int width) {
     // At 420 and 700 px the accounts page shows its list alone until a user is picked.
-    if (app == QLatin1String("accounts")) return {{QStringLiteral("user"), showUserDetail}};
-    if (app == QLatin1String("photo")) return {{QStringLiteral("onThisDay"), showOnThisDay}};
+    std::vector<SweepView> views;
+    if (app == QLatin1String("accounts")) {
+        views = accountViews({QStringLiteral("user"), showUserDetail});
+    }
+    if (app == QLatin1String("photo")) views.push_back({QStringLiteral("onThisDay"), showOnThisDay});
     // The library entries are left out of the pages (one per library); one library is seen at the smallest scale.
-    if (app == QLatin1String("video")) return {{QStringLiteral("posters70"), showSmallPosters}};
-    return {};
+    if (app == QLatin1String("video")) views.push_back({QStringLiteral("posters70"), showSmallPosters});
+    for (SweepView& view : pushedViews(app, width)) views.push_back(std::move(view));
+    return views;
 }
 
 bool bringContent(AppShell& shell, const QString& app) {

@@ -30,7 +30,10 @@ bool bringContent(AppShell& shell, const QString& app);
 struct SweepView {
     QString name;
     std::function<bool(AppShell& shell)> show;
+    // Leaves what the back action does not close, as a user leaves it (the full player's close button).
+    std::function<void(AppShell& shell)> leave = {};
 };
-std::vector<SweepView> viewsBeyondEntries(const QString& app);
+// The views of `app` the sweep shows at a window `width` wide.
+std::vector<SweepView> viewsBeyondEntries(const QString& app, int width);
 
 }  // namespace nas::sweep

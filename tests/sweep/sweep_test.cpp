@@ -17,9 +17,12 @@
 #include "nas_ui/scope/kept_text.h"
 #include "shell/app_dialog_table.h"
 #include "shell/app_nav_shell.h"
+#include "shell/shell_back.h"
 #include "support/painted_text.h"
 #include "long_names.h"
+#include "dialog_openers.h"
 #include "paint_settled.h"
+#include "pushed_views.h"
 #include "sweep_pages.h"
 #include "sweep_states.h"
 #include "sweep_timing.h"
@@ -270,7 +273,9 @@ protected:
     }
 
     void openDialogsOf(const QString& pageKey, QWidget* page, const LanguageLeftovers* leftovers) {
-        for (const AppDialogOpener& opener : AppDialogTable::openersOf(pageKey)) {
+        std::vector<AppDialogOpener> openers = AppDialogTable::openersOf(pageKey);
+        for (AppDialogOpener& opener : controlOpeners(pageKey)) openers.push_back(std::move(opener));
+        for (const AppDialogOpener& opener : openers) {
             StepTimer timer("dialog");
             SCOPED_TRACE(opener.name.toStdString());
             QPointer<QWidget> dialog = opener.open(page);
@@ -284,7 +289,8 @@ protected:
             SweepPlace inDialog = place;
             place.page = pageKey + " [" + opener.name + "]";
             report(auditDialogPlace(dialog, window), true);
-            if (dialog) report(auditWindow(dialog, leftovers), true);
+            // A question the kit lays over the window is read on the window's pixels.
+            if (dialog) report(dialog->isWindow() ? auditWindow(dialog, leftovers) : auditWindow(window, leftovers, dialog), true);
             place = inDialog;
             if (dialog) dialog->close();
             if (dialog) dialog->deleteLater();
@@ -324,7 +330,7 @@ protected:
     std::vector<QAbstractScrollArea*> scrolledViews() const {
         std::vector<QAbstractScrollArea*> views;
         for (auto* area : window->findChildren<QAbstractScrollArea*>()) {
-            if (!area->isVisible() || area->window() != window || area->viewport()->height() < kLeastScreen) continue;
+            if (!area->isVisible() || area->window() != window || area->viewport()->height() < kLeastScreen || hiddenUnderCover(area, window)) continue;
             if (qobject_cast<QTextEdit*>(area) || qobject_cast<QPlainTextEdit*>(area)) continue;  // a text box's own lines
             if (area->verticalScrollBar()->maximum() > area->verticalScrollBar()->minimum()) views.push_back(area);
         }
@@ -384,14 +390,17 @@ protected:
             }
             visitShown(app, leftovers);
         }
-        std::vector<SweepView> views = viewsBeyondEntries(app);
+        std::vector<SweepView> views = viewsBeyondEntries(app, place.width);
         if (longNamesAt(place.width))
             for (SweepView& view : longNameViews(app)) views.push_back(std::move(view));
         for (const SweepView& view : views) {
             place.page = app + u'/' + view.name;
             SCOPED_TRACE(placeText(place).toStdString());
+            const int depth = ShellBack::depth(app);
             ASSERT_TRUE(view.show(*shell)) << "the view " << place.page.toStdString() << " did not come";
             visitShown(app, leftovers);
+            goBackTo(app, depth);
+            if (view.leave) view.leave(*shell);
         }
     }
 

@@ -106,5 +106,19 @@ TEST_F(MusicDialogsLanguageTest, OpenDialogsReadTheirTextsAgain) {
     }
 }
 
+// The name dialog (a new playlist, a rename) keeps within a phone-wide window: its field gives up width, not the
+// dialog its place.
+TEST_F(MusicDialogsLanguageTest, TheNameDialogKeepsWithinAPhoneWideWindow) {
+    window->resize(420, 800);
+    runDetached([]() -> QCoro::Task<void> {
+        co_await music::askMusicName({textOf("new"), textOf("name"), textOf("cancel"), textOf("confirm"), textOf("operation_failed"), QString()});
+    }());
+    QDialog* dialog = shownDialog(QStringLiteral("musicNameDialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_LE(dialog->width(), window->width());
+    dialog->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 }  // namespace
 }  // namespace nas::test

@@ -22,6 +22,9 @@ void recordFailedSignIn(ServerState& state, const QString& name, const std::stri
 // `count` file operations of `user`, newest first ten minutes apart: several actions, every seventh one failed.
 void seedFileOperations(ServerState& state, const QString& user, int count);
 
+// An API token of `user` named `label`, for every scope, lasting `days` (0: without an end).
+void seedApiToken(ServerState& state, const QString& user, const std::string& label, std::int64_t days);
+
 // For trying the client against the stand-in program: a few ordinary users with profiles, policies, API tokens,
 // failed sign-ins and file operations. Leaves a state that already has users alone.
 void seedDemoAccounts(ServerState& state);

@@ -226,6 +226,10 @@ void seedFileOperations(ServerState& state, const QString& user, int count) {
     }
 }
 
+void seedApiToken(ServerState& state, const QString& user, const std::string& label, std::int64_t days) {
+    addApiToken(state, user, label, Json::array({"*"}), days);
+}
+
 void seedDemoAccounts(ServerState& state) {
     if (!state.users.empty()) return;
     struct Demo {

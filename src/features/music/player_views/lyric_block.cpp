@@ -14,6 +14,7 @@
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/scheme_follow.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QEvent>
@@ -65,6 +66,8 @@ MusicPlayCtrlFullScreenLyricBlock::MusicPlayCtrlFullScreenLyricBlock(MusicLyricB
     _column->addLayout(searchRow);
     _column->addSpacing(12);
     _syncTexts();
+    // "Album: …" and "Singer: …" put the words before the names together: put together again in a new language.
+    ui::onLanguageChange(this, [this] { _syncTexts(); });
     const QString lyric = _values.lyric.trimmed();
     if (!lyric.isEmpty()) _loadLyric(lyric);
     _controller->setProgress(_values.position);

@@ -11,6 +11,8 @@
 #include "features/music/player_views/lyric_style.h"
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/theme/nas_theme.h"
+#include "support/language_switch.h"
+#include "support/temp_settings.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -135,6 +137,20 @@ TEST_F(LyricViewsTest, BlockShowsAlbumBeforeSingerAndHidesEmptyOnes) {
     block->setValues(values);
     EXPECT_TRUE(album->isVisible());
     EXPECT_FALSE(artist->isVisible());
+}
+
+// The words before the album and the singer follow a language switch made while the stage shows.
+TEST_F(LyricViewsTest, BlockMetaFollowsALanguageSwitch) {
+    test::useChinese();
+    std::unique_ptr<MusicPlayCtrlFullScreenLyricBlock> block(showBlock(valuesWith(kLineLyric)));
+    test::TempSettings settings;
+    test::switchToEnglish(settings.store);
+    for (const char* name : {"musicLyricBlockAlbum", "musicLyricBlockArtist"}) {
+        const QString shown = block->findChild<QLabel*>(QLatin1String(name))->text();
+        EXPECT_FALSE(test::holdsChinese(shown)) << name << ": " << shown.toStdString();
+    }
+    EXPECT_TRUE(block->findChild<QLabel*>(QStringLiteral("musicLyricBlockAlbum"))->text().endsWith(QStringLiteral(": Harbour Lights")));
+    test::useChinese();
 }
 
 TEST_F(LyricViewsTest, BlockReloadsOnlyOnANewTextAndFollowsThePosition) {

@@ -41,8 +41,8 @@ QCoro::Task<std::optional<QString>> askMusicName(MusicNameFormTexts texts) {
     ui::NasTitledDialog* dialog = DialogUtil::createAlertDialog(content, texts.title, {cancel, confirm});
     *holder = dialog;
     dialog->setObjectName(QStringLiteral("musicNameDialog"));
-    // Room for the field beside the dialog's side padding.
-    dialog->setMinimumWidth(std::max(dialog->minimumWidth(), MusicNameForm::kWidth + 48));
+    // Room for the field beside the dialog's side padding, as much of it as the window leaves.
+    dialog->setMinimumWidth(std::max(dialog->minimumWidth(), ui::NasDialogFrame::bodyWidthFor(musicHostWindow(), MusicNameForm::kWidth) + 48));
     field->setFocus();
     const QPointer<MusicNameForm> kept = field;
     QCoro::Task<std::optional<int>> shown = ui::awaitNasDialog(dialog);

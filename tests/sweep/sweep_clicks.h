@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+
+class QWidget;
+
+namespace nas::sweep {
+
+// The first shown widget under `root` that is `key` by name, by a name it begins with when `key` ends in ":" or "-"
+// ("albumRow:" for every album's row) or by class ("nas::discover::DiscoverGridView"); "outer/inner" looks for
+// `inner` inside the shown `outer`.
+QWidget* shownWidget(QWidget* root, const QString& key);
+
+// A left click at `at` in `widget`, through the window as a user's click comes.
+void click(QWidget* widget, QPoint at);
+
+}  // namespace nas::sweep
