@@ -355,6 +355,35 @@ TEST(SideNav, AColumnALittleTooShortNarrowsTheGapsAboveItsGroupTitles) {
     EXPECT_LE(last->mapTo(nav, QPoint(0, last->height())).y(), card->geometry().top());
 }
 
+// An icon rail too short for its entries at their full height (the video app's at 700 x 800) narrows its rows, so
+// that every entry shows whole without scrolling; a rail with room keeps them, and one too short even then scrolls.
+TEST(SideNav, ARailTooShortForItsEntriesNarrowsItsRows) {
+    std::vector<NasNavGroup> groups;
+    for (const int count : {12, 3, 3}) {
+        NasNavGroup group{"Group", {}};
+        for (int i = 0; i < count; ++i) group.entries.push_back({QString("g%1_%2").arg(groups.size()).arg(i), QString("Entry %1").arg(i), NasIcon::folder});
+        groups.push_back(group);
+    }
+    struct Case {
+        int height;
+        int rowHeight;
+        bool scrolls;
+    };
+    for (const Case c : {Case{1000, 36, false}, Case{690, 28, false}, Case{400, 28, true}}) {
+        SCOPED_TRACE(c.height);
+        StyledWindow w("aurora", NasBrightness::dark, {320, c.height});
+        auto* rail = w.add(new NasSideNav({.groups = groups, .selectedId = "g0_0", .width = 56, .collapsed = true, .keyScope = "video"}));
+        rail->setFixedHeight(c.height);
+        w.show();
+        QApplication::processEvents();
+        QWidget* last = rail->rowFor("g2_2");
+        ASSERT_TRUE(last);
+        EXPECT_EQ(last->height(), c.rowHeight);
+        EXPECT_EQ(rail->verticalScrollBar()->maximum() > 0, c.scrolls);
+        if (!c.scrolls) EXPECT_LE(last->mapTo(rail, QPoint(0, last->height())).y(), rail->viewport()->geometry().bottom() + 1) << "the last entry is cut";
+    }
+}
+
 TEST(TopBar, ActionsInOrderWithGaps) {
     StyledWindow w("fluent", NasBrightness::light, {800, 200});
     std::vector<QWidget*> actions;

@@ -375,6 +375,12 @@ void MpvPlayer::selectAudioTrack(qint64 id) {
     send([track = int64_t(id)](mpv_handle* handle) mutable { mpv_set_property_async(handle, 0, "aid", MPV_FORMAT_INT64, &track); });
 }
 
+void MpvPlayer::setSubtitleMargin(int scaledPixels) {
+    if (scaledPixels == _subtitleMargin) return;
+    _subtitleMargin = scaledPixels;
+    setText("sub-margin-y", QString::number(scaledPixels));
+}
+
 void MpvPlayer::selectSubtitleTrack(std::optional<qint64> id) {
     if (!id) return setText("sid", QStringLiteral("no"));
     send([track = int64_t(*id)](mpv_handle* handle) mutable { mpv_set_property_async(handle, 0, "sid", MPV_FORMAT_INT64, &track); });

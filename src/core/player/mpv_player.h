@@ -89,6 +89,11 @@ public:
     void setAudioFilters(const QString& filters);
     void selectAudioTrack(qint64 id);
     void selectSubtitleTrack(std::optional<qint64> id);  // nullopt: no subtitle
+    // How far the engine's own subtitles stay from the foot of the picture's surface, in its scaled pixels (the
+    // surface's height counts 720 of them), so that they sit above controls drawn over the foot.
+    static constexpr int kDefaultSubtitleMargin = 22;
+    void setSubtitleMargin(int scaledPixels);
+    int subtitleMargin() const { return _subtitleMargin; }
     // Adds and selects a subtitle file (same rules as open). False when refused.
     bool addSubtitle(const QString& address, const QString& title = {}, const QString& language = {});
 
@@ -213,6 +218,7 @@ private:
     bool _noAudioOutput = false;
     QList<MpvTrack> _tracks;
     QSize _videoSize{0, 0};
+    int _subtitleMargin = kDefaultSubtitleMargin;
 };
 
 // The start-up step of playback: libmpv needs the C number format, which the UI toolkit's start-up replaces.

@@ -208,6 +208,11 @@ bool NasTileGrid::thumbnailLoaded(int row) const {
     return it != _thumbs.end() && !it->second.image.isNull() && (picturePixels().isEmpty() || !it->second.picture.isNull());
 }
 
+bool NasTileGrid::thumbnailFailed(int row) const {
+    const auto it = _thumbs.find(row);
+    return it != _thumbs.end() && it->second.failed;
+}
+
 QImage NasTileGrid::cellPicture(int row) const {
     const auto it = _thumbs.find(row);
     return it == _thumbs.end() ? QImage() : it->second.picture;
@@ -303,7 +308,7 @@ void NasTileGrid::syncThumbnails() {
             const auto it = _thumbs.find(row);
             if (it == _thumbs.end() || it->second.url != url) return;
             it->second.image = image;
-            it->second.failed = image.isNull();
+            it->second.failed = image.isNull() && !_loader.waitsForTheServer(QUrl(url), _decodeWidth);
             cutPictures();
             viewport()->update();
         });
@@ -335,7 +340,10 @@ qint64 NasTileGrid::cacheRoomBytes() const { return _cacheRoom->bytes(); }
 void NasTileGrid::showEvent(QShowEvent* event) {
     QAbstractScrollArea::showEvent(event);
     // Shown again: the thumbnails that could not be loaded are asked again (the server may be back).
-    std::erase_if(_thumbs, [](const auto& entry) { return entry.second.failed && !entry.second.url.isEmpty(); });
+    std::erase_if(_thumbs, [this](const auto& entry) {
+        const Thumb& thumb = entry.second;
+        return !thumb.url.isEmpty() && (thumb.failed || (thumb.image.isNull() && _loader.waitsForTheServer(QUrl(thumb.url), _decodeWidth)));
+    });
     syncThumbnails();
     updateCacheRoom();
 }

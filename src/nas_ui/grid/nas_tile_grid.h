@@ -46,7 +46,9 @@ struct NasTileCell {
     // off the UI thread; null until it is made. After a change of the cell size it is the one made for the old
     // size until the new one is there (paintCellPicture draws it scaled meanwhile).
     const QImage* picture = nullptr;
-    bool failed = false;  // the thumbnail could not be loaded (or there is none)
+    // The thumbnail could not be loaded (or there is none); not while its load waits for the server to answer again
+    // (the cell shows as still loading, and its picture comes once the server is back).
+    bool failed = false;
 };
 
 // Paints the cells of one grid.
@@ -111,6 +113,9 @@ public:
     int heldThumbnails() const { return int(_thumbs.size()); }
     // The cell's thumbnail is there and, for a delegate that paints cut pictures, its picture too.
     bool thumbnailLoaded(int row) const;
+    // The cell's thumbnail could not be loaded for good (the delegate marks it); one waiting for the server to
+    // answer again is not.
+    bool thumbnailFailed(int row) const;
     // The picture cut for the cell (see NasTileCell::picture), or a null image.
     QImage cellPicture(int row) const;
     // The room held in the loader's cache for this grid's thumbnails (none while hidden).

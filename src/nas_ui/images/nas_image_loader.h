@@ -94,6 +94,9 @@ public:
     void retryUnanswered();
     // Loads that failed for the session or the connection and wait for retryFailed (their views hold their tickets).
     int waitingForRetry() const { return int(parked_.size()); }
+    // Whether the load of `url` at `decodeWidth` failed for the session or the connection and waits to be asked
+    // again (its view is told again once it has the image): a view shows it as still loading, not as broken.
+    bool waitsForTheServer(const QUrl& url, int decodeWidth) const { return parked_.contains(keyOf(url, decodeWidth)); }
 
     int networkRequests() const { return networkRequests_; }
     int running() const { return running_; }

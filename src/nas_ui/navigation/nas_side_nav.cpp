@@ -30,9 +30,12 @@ constexpr double kTileTextEnd = 8;
 constexpr int kColumnMargin = 4;
 // Above and below the footer.
 constexpr int kFooterGap = 8;
-// Above a group's title; less in a column too short for every entry, so that the last entries stay in view.
+// Above a group's title, and an entry row's height (its icon and 8 px above and below); less in a column too short for
+// every entry, so that the last entries stay in view: the gaps first, then the rows.
 constexpr int kTitleGap = 16;
 constexpr int kTightTitleGap = 8;
+constexpr int kRowHeight = 20 + 16;
+constexpr int kTightRowHeight = 20 + 8;
 // A nav that fits its labels grows no wider than this; longer labels are elided.
 constexpr double kMaxFittedWidth = 240;
 
@@ -62,7 +65,7 @@ public:
         setAttribute(Qt::WA_Hover);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
-        setFixedHeight(20 + 16);
+        setFixedHeight(kRowHeight);
         if (collapsed) setPlainToolTip(this, entry.label);
         setAccessibleName(entry.label);
         setProperty("selected", selected);
@@ -170,6 +173,7 @@ NasSideNav::NasSideNav(Params params, QWidget* parent) : QScrollArea(parent), pa
                 if (callback) callback(id);
             });
             tile->setObjectName(rowName(entry.id));
+            rows_ << tile;
             column->addSpacing(1);
             column->addWidget(tile);
             column->addSpacing(1);
@@ -194,17 +198,24 @@ void NasSideNav::placeFooter() {
         setViewportMargins(0, 0, 0, height + 2 * kFooterGap);
         footer->setGeometry(kColumnMargin, this->height() - height - kFooterGap, width, height);
     }
-    fitTitleGaps();
+    fitToHeight();
 }
 
-void NasSideNav::fitTitleGaps() {
-    if (titleLabels_.isEmpty() || !widget()) return;
-    // Measured with the full gaps, so that the choice does not swing back once the gaps are smaller.
-    const int current = titleLabels_.first()->contentsMargins().top();
-    const int fullHeight = widget()->minimumSizeHint().height() + int(titleLabels_.size()) * (kTitleGap - current);
-    const int gap = fullHeight > viewport()->height() ? kTightTitleGap : kTitleGap;
-    if (gap == current) return;
-    for (QLabel* title : titleLabels_) title->setContentsMargins(8, gap, 8, 4);
+void NasSideNav::fitToHeight() {
+    if (!widget()) return;
+    // Measured with the full gaps and rows, so that the choice does not swing back once they are smaller.
+    const int titleGap = titleLabels_.isEmpty() ? kTitleGap : titleLabels_.first()->contentsMargins().top();
+    const int rowHeight = rows_.isEmpty() ? kRowHeight : rows_.first()->height();
+    const int fullHeight = widget()->minimumSizeHint().height() + int(titleLabels_.size()) * (kTitleGap - titleGap) +
+                           int(rows_.size()) * (kRowHeight - rowHeight);
+    const int room = viewport()->height();
+    const int gap = fullHeight > room ? kTightTitleGap : kTitleGap;
+    const int withTightGaps = fullHeight - int(titleLabels_.size()) * (kTitleGap - kTightTitleGap);
+    const int height = withTightGaps > room ? kTightRowHeight : kRowHeight;
+    if (gap != titleGap)
+        for (QLabel* title : titleLabels_) title->setContentsMargins(8, gap, 8, 4);
+    if (height != rowHeight)
+        for (QWidget* row : rows_) row->setFixedHeight(height);
 }
 
 // Measured with the font the rows paint with: the column's own, which changes when it is placed in a window with

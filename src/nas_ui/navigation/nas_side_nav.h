@@ -62,8 +62,8 @@ protected:
 private:
     void buildHeader(QVBoxLayout* column);
     void placeFooter();
-    // Narrows the gaps above the group titles while the entries are taller than the column.
-    void fitTitleGaps();
+    // Narrows the gaps above the group titles, then the entry rows, while the entries are taller than the column.
+    void fitToHeight();
     void fitWidth();
     QString rowName(const QString& entryId) const;
 
@@ -71,6 +71,7 @@ private:
     NasIconButton* toggle_ = nullptr;
     QStringList groupTitles_;
     QList<QLabel*> titleLabels_;
+    QList<QWidget*> rows_;
 };
 
 }  // namespace nas::ui

@@ -123,8 +123,19 @@ void NasElidedLabel::paintEvent(QPaintEvent*) {
         keepLinesWhole(this);
         return;
     }
-    const QString shown = elidedToWidth(fontMetrics(), text(), area.width());
-    painter.drawText(area, static_cast<int>(alignment()) | Qt::TextSingleLine, shown);
+    painter.drawText(area, static_cast<int>(alignment()) | Qt::TextSingleLine, shownText());
+}
+
+void NasElidedLabel::setElideMode(Qt::TextElideMode mode) {
+    elideMode_ = mode;
+    update();
+}
+
+QString NasElidedLabel::shownText() const {
+    const int width = contentsRect().width();
+    const QFontMetrics metrics = fontMetrics();
+    if (elideMode_ == Qt::ElideRight || metrics.horizontalAdvance(text()) <= width) return elidedToWidth(metrics, text(), width);
+    return metrics.elidedText(text(), elideMode_, width);
 }
 
 }  // namespace nas::ui

@@ -24,6 +24,11 @@ public:
     void setWrapping(bool wrap);
     QColor textColor() const { return color_.resolve(this); }
     void setTextColor(NasTextColor color);
+    // Where a one-line text that does not fit is cut (at its end by default).
+    void setElideMode(Qt::TextElideMode mode);
+    Qt::TextElideMode elideMode() const { return elideMode_; }
+    // The text as painted at the current width.
+    QString shownText() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -42,6 +47,7 @@ private:
         int height = -1;
     };
     NasTextColor color_;
+    Qt::TextElideMode elideMode_ = Qt::ElideRight;
     mutable std::array<LaidOutHeight, 2> laidOut_;
     mutable std::size_t nextLaidOut_ = 0;
 };

@@ -7,7 +7,11 @@
 
 namespace nas::ui {
 
-NasDivider::NasDivider(Qt::Orientation orientation, QWidget* parent) : QWidget(parent) {
+NasDivider::NasDivider(Qt::Orientation orientation, QWidget* parent) : QWidget(parent) { setOrientation(orientation); }
+
+void NasDivider::setOrientation(Qt::Orientation orientation) {
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     if (orientation == Qt::Horizontal) {
         setFixedHeight(1);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

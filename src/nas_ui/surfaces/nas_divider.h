@@ -10,6 +10,8 @@ class NasDivider : public QWidget {
 public:
     explicit NasDivider(Qt::Orientation orientation = Qt::Horizontal, QWidget* parent = nullptr);
     QColor lineColor() const;
+    // For a layout that turns between a row and a column.
+    void setOrientation(Qt::Orientation orientation);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,8 @@
 // The started window at 700 px, where the wide layout is narrowed by the navigation beside the page: settings keep
 // their rows readable, files show one title bar with one way home, and the server log opens at its own header.
 #include "features/settings/settings_page.h"
+#include "nas_ui/navigation/nas_side_nav.h"
+#include "shell/app_nav_shell.h"
 #include "nas_ui/paint/text_label.h"
 #include "shell/app_shell.h"
 #include "startup_fixture.h"
@@ -40,6 +42,33 @@ protected:
         return page;
     }
 };
+
+// The icon rail of an area's own navigation shows every entry whole beside the app column at 700 px: none cut at the
+// foot of the window. The window is as short as the stand-in's few entries need to be taller than the rail at their
+// full height (a server with more libraries fills a taller one).
+TEST_F(MidWidthWindowTest, AnAreasIconRailShowsEveryEntry) {
+    AppShell* shell = startInEnglishAt(kMidWidth);
+    ASSERT_TRUE(shell);
+    root->window()->resize(kMidWidth, 480);
+    for (const QString app : {QStringLiteral("video"), QStringLiteral("music")}) {
+        SCOPED_TRACE(app.toStdString());
+        shell->open(app);
+        ui::NasSideNav* rail = nullptr;
+        ASSERT_TRUE(spinUntil([&] {
+            auto* area = shell->pageFor(app);
+            auto* frame = area ? area->findChild<AppNavShell*>() : nullptr;
+            rail = frame ? frame->sideNav() : nullptr;
+            return rail && rail->isVisible() && rail->width() == AppNavShell::kRailNavWidth;
+        })) << "no icon rail";
+        spinFor(200ms);
+        EXPECT_EQ(rail->verticalScrollBar()->maximum(), 0) << "the entries are taller than the rail";
+        for (QWidget* row : rail->widget()->findChildren<QWidget*>()) {
+            if (!row->objectName().startsWith(QStringLiteral("nav:")) || !row->isVisible()) continue;
+            const int bottom = row->mapTo(rail, QPoint(0, row->height())).y();
+            EXPECT_LE(bottom, rail->viewport()->geometry().bottom() + 1) << row->objectName().toStdString() << " is cut";
+        }
+    }
+}
 
 // The maintenance rows keep their titles whole and their descriptions at a readable width beside or under their
 // buttons, in either language.

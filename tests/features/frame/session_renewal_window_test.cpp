@@ -227,6 +227,9 @@ void SessionRenewalWindowTest::stopTheServerUntilThePicturesAskedHaveFailed(cons
     bar->setValue(bar->maximum());
     ASSERT_TRUE(spinUntil([&] { return ui::NasImageLoader::shared().running() == 0 && ui::NasImageLoader::shared().queued() == 0; }));
     ASSERT_TRUE(somePictureMissing(*grid));
+    // Meanwhile they show as still to come, not as broken pictures.
+    const auto [first, last] = grid->visibleRows();
+    for (int row = first; row <= last; ++row) EXPECT_FALSE(grid->thumbnailFailed(row)) << "row " << row << " is marked broken while the server is away";
 }
 
 // A picture that failed while the server was away shows when its page is visited again once the server is back,

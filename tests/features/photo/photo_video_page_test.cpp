@@ -160,6 +160,29 @@ TEST_F(PhotoVideoPageTest, ControlsHideAndShowOnATapAndIgnoreClicksWhileHidden) 
     EXPECT_TRUE(page->controlsVisible());
 }
 
+// The film's own subtitles, drawn by the engine at the foot of the picture, keep above the play bar while it shows
+// (the engine counts 720 of its pixels to the surface's height) and go back to the foot while it is hidden.
+TEST_F(PhotoVideoPageTest, SubtitlesKeepAboveThePlayBar) {
+    for (const QSize size : {QSize(420, 800), QSize(1600, 1000), QSize(1200, 500)}) {
+        SCOPED_TRACE(size.width());
+        PhotoVideoPage::Options options;
+        options.player.videoOutput = "null";
+        options.player.audioOutput = "null";
+        options.surface = false;
+        PhotoVideoPage* page = host(new PhotoVideoPage(context(), {videoUrl(), QStringLiteral("clip.mp4"), std::nullopt}, options), size);
+        QCoreApplication::processEvents();
+        auto* toggle = page->findChild<QWidget*>("videoToggle");
+        const int barTop = toggle->mapTo(page, QPoint()).y();
+        const double subtitleFoot = page->height() - page->player()->subtitleMargin() * page->height() / 720.0;
+        EXPECT_LT(subtitleFoot, barTop) << "the subtitles' foot lies on the bar";
+        QTest::mouseClick(page->findChild<QWidget*>("videoControls"), Qt::LeftButton, {}, QPoint(200, 200));
+        ASSERT_FALSE(page->controlsVisible());
+        EXPECT_EQ(page->player()->subtitleMargin(), MpvPlayer::kDefaultSubtitleMargin);
+        QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(200, 200));
+        EXPECT_LT(page->height() - page->player()->subtitleMargin() * page->height() / 720.0, barTop);
+    }
+}
+
 TEST(PhotoVideoClock, MinutesAlwaysHaveTwoDigits) {
     const std::pair<double, const char*> cases[] = {{0, "00:00"}, {187.9, "03:07"}, {3599, "59:59"}, {3729, "1:02:09"}, {-4, "00:00"}};
     for (const auto& [seconds, text] : cases) EXPECT_EQ(photoVideoClock(seconds), QString::fromUtf8(text)) << seconds;

@@ -3,9 +3,12 @@
 #include "features/photo/shared/photo_info_rows.h"
 #include "features/photo/shared/photo_info_sheet.h"
 #include "features/photo/shared/photo_video_page.h"
+#include "features/photo/shared/photo_viewer_bar_actions.h"
 #include "features/photo/shared/photo_viewer_page.h"
 #include "features/photo/shared/photo_viewer_stage.h"
 #include "nas_ui/format/format_helpers.h"
+#include "nas_ui/menus/nas_context_menu.h"
+#include "nas_ui/paint/text_label.h"
 #include "photo_page_fixture.h"
 #include "shell/full_window_route.h"
 
@@ -60,7 +63,8 @@ TEST_F(PhotoViewerTest, AnEmptyListOpensAViewerThatOnlyCloses) {
     EXPECT_TRUE(page->items().empty());
     EXPECT_EQ(page->stage()->state(), PhotoViewerStage::State::empty);
     QStringList actions;
-    for (auto* b : page->findChild<QWidget*>("viewerTopBar")->findChildren<QAbstractButton*>()) actions << b->objectName();
+    for (auto* b : page->findChild<QWidget*>("viewerTopBar")->findChildren<QAbstractButton*>())
+        if (b->isVisibleTo(page)) actions << b->objectName();
     actions.sort();
     EXPECT_EQ(actions, (QStringList{"viewerBack", "viewerClose"}));
     for (const char* key : {"viewerPrevious", "viewerNext"}) EXPECT_FALSE(page->findChild<QAbstractButton*>(key)->isEnabled());
@@ -221,6 +225,64 @@ TEST_F(PhotoViewerTest, TheCaptionJoinsPathSizeLengthLiveAndTime) {
     EXPECT_FALSE(page->zoom());
     page->go(1);
     EXPECT_EQ(page->captionText(), QStringLiteral("/photos/a/still.jpg") + dot + ui::formatDateTimeSec(0));
+}
+
+// The title has room before the actions at every width: a usual file name shows whole, a long one keeps its start
+// and its end; the actions that no longer fit beside it fold into a "more" menu, and nothing in the bar overlaps.
+TEST_F(PhotoViewerTest, TheTitleHasRoomBeforeTheActionsAtEveryWidth) {
+    struct Case {
+        int width;
+        QString name;
+        bool whole;
+    };
+    const QString usual = QStringLiteral("IMG_20240315_142233.jpg");
+    const QString longName = QStringLiteral("Harbor_lights_over_the_old_pier_at_dusk_panorama_0042.jpg");
+    for (const Case& c : {Case{420, usual, true}, Case{420, longName, false}, Case{700, usual, true}, Case{1200, longName, true},
+                          Case{1600, usual, true}}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.width).arg(c.name).toStdString());
+        PhotoItem video;
+        video.id = "v1";
+        video.path = "/photos/a/" + c.name;
+        video.mediaKind = "video";
+        PhotoViewerPage* page = host(new PhotoViewerPage(context(), {.items = {video}}), QSize(c.width, 800));
+        QCoreApplication::processEvents();
+        auto* bar = page->findChild<QWidget*>("viewerTopBar");
+        auto* title = page->findChild<ui::NasElidedLabel*>("viewerTitle");
+        ASSERT_TRUE(bar && title);
+        const QString shown = title->shownText();
+        if (c.whole) {
+            EXPECT_EQ(shown, c.name);
+        } else {
+            EXPECT_TRUE(shown.startsWith("Harbor_") && shown.endsWith("0042.jpg") && shown.contains(QChar(0x2026))) << shown.toStdString();
+        }
+        if (const QByteArray dir = qgetenv("VIDIZOVOS_SCREENSHOTS"); !dir.isEmpty())
+            bar->grab().save(QStringLiteral("%1/viewer_bar_%2_%3.png").arg(QString::fromUtf8(dir)).arg(c.width).arg(c.whole ? "usual" : "long"));
+        const QRect titleRect(title->mapTo(bar, QPoint()), title->size());
+        QStringList folded;
+        for (const char* name : {"viewerPlay", "viewerInfo", "viewerSave", "viewerOriginal", "viewerSimilar", "viewerMore", "viewerClose"}) {
+            auto* button = page->findChild<QWidget*>(name);
+            ASSERT_TRUE(button) << name;
+            if (!button->isVisible()) {
+                folded << name;
+                continue;
+            }
+            const QRect r(button->mapTo(bar, QPoint()), button->size());
+            EXPECT_TRUE(bar->rect().contains(r)) << name << " leaves the bar";
+            EXPECT_FALSE(r.intersects(titleRect)) << name << " lies over the title";
+        }
+        EXPECT_FALSE(folded.contains("viewerClose"));
+        if (c.width >= 1200) EXPECT_EQ(folded, QStringList{"viewerMore"}) << "every action as a button";
+        if (c.width == 420) {
+            ASSERT_FALSE(folded.isEmpty());
+            click(page, "viewerMore");
+            auto* actions = page->findChild<PhotoViewerBarActions*>();
+            ASSERT_TRUE(actions);
+            ui::NasMenuPopup* menu = actions->openMenu();
+            ASSERT_TRUE(menu);
+            EXPECT_EQ(int(menu->rows().size()), int(folded.size())) << "the folded actions: " << folded.join(", ").toStdString();
+            menu->close();
+        }
+    }
 }
 
 TEST_F(PhotoViewerTest, PlayOpensTheVideoPageOnTheFileOrTheMotionClip) {

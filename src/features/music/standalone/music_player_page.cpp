@@ -88,8 +88,10 @@ MusicPlayerPage::MusicPlayerPage(MusicPlaybackService& service, std::vector<Musi
     _panes->setContentsMargins(0, 0, 0, 0);
     _panes->setSpacing(0);
     _controlPane = buildControlPane();
+    _controlPane->setObjectName(QStringLiteral("musicPlayerControls"));
     _panes->addWidget(_controlPane);
-    _divider = new ui::NasDivider;
+    _divider = new ui::NasDivider(Qt::Vertical);
+    _divider->setObjectName(QStringLiteral("musicPlayerDivider"));
     _panes->addWidget(_divider);
     _panes->addWidget(buildLyricsPane(), 1);
     _stack->addWidget(body);
@@ -128,6 +130,7 @@ QWidget* MusicPlayerPage::buildControlPane() {
     column->setContentsMargins(20, 16, 20, 16);
     column->setSpacing(8);
     _coverHost = new QWidget;
+    _coverHost->setObjectName(QStringLiteral("musicPlayerCover"));
     _coverHost->setLayout(new QVBoxLayout);
     _coverHost->layout()->setContentsMargins(0, 0, 0, 0);
     column->addWidget(_coverHost, 0, Qt::AlignHCenter);
@@ -202,6 +205,7 @@ QWidget* MusicPlayerPage::buildControlPane() {
 
 QWidget* MusicPlayerPage::buildLyricsPane() {
     _lyricsStack = new QStackedWidget;
+    _lyricsStack->setObjectName(QStringLiteral("musicPlayerLyrics"));
     _lyricsStack->addWidget(new ui::NasLoading);
     auto* empty = new ui::NasEmptyState(QString(), QString(), ui::NasIcon::lyrics);
     ui::keepStateTexts(empty, ui::translated("ui.music.016"), ui::translated("ui.music.hdb4c02"));
@@ -365,9 +369,12 @@ void MusicPlayerPage::fitControlPane() {
 void MusicPlayerPage::applyWidth() {
     const bool twoPane = width() >= kTwoPaneFrom;
     fitControlPane();
-    if (twoPane == _twoPane && _panes->direction() == (twoPane ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom)) return;
+    if (_laidOut && twoPane == _twoPane) return;
+    // The first size lays the panes out too, whichever layout it asks for.
+    _laidOut = true;
     _twoPane = twoPane;
     _panes->setDirection(twoPane ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    _divider->setOrientation(twoPane ? Qt::Vertical : Qt::Horizontal);
     if (twoPane) {
         _controlPane->setFixedWidth(kControlPaneWidth);
         _controlPane->setMinimumHeight(0);

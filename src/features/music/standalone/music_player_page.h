@@ -15,6 +15,7 @@ class QStackedWidget;
 namespace nas::ui {
 class NasButton;
 class NasCoverImage;
+class NasDivider;
 class NasElidedLabel;
 class NasIconButton;
 class NasImageLoader;
@@ -66,6 +67,7 @@ private:
     const bool _hasList;
     int _lastActiveLine = -1;
     bool _twoPane = true;
+    bool _laidOut = false;  // whether a size has laid the panes out yet
     QString _shownTrackKey;
     QString _shownLyricsKey;
     QString _shownState;
@@ -75,7 +77,7 @@ private:
     ui::NasIconButton* _offline = nullptr;
     QBoxLayout* _panes = nullptr;
     QWidget* _controlPane = nullptr;
-    QWidget* _divider = nullptr;
+    ui::NasDivider* _divider = nullptr;
     QWidget* _coverHost = nullptr;
     ui::NasCoverImage* _cover = nullptr;
     QLabel* _title = nullptr;

@@ -240,6 +240,20 @@ void PhotoVideoPage::toggleControls() {
     _fade.setStartValue(static_cast<QGraphicsOpacityEffect*>(_overlay->graphicsEffect())->opacity());
     _fade.setEndValue(_controlsVisible ? 1.0 : 0.0);
     _fade.start();
+    keepSubtitlesAboveTheBar();
+}
+
+void PhotoVideoPage::keepSubtitlesAboveTheBar() {
+    // The engine draws a film's own subtitles at the foot of the surface, which the play bar covers while it shows.
+    if (!_controlsVisible || height() <= 0) {
+        _player->setSubtitleMargin(MpvPlayer::kDefaultSubtitleMargin);
+        return;
+    }
+    _overlay->layout()->activate();
+    constexpr int kGap = 8;
+    const int barTop = _toggleButton->mapTo(this, QPoint()).y();
+    const int room = height() - barTop + kGap;
+    _player->setSubtitleMargin(std::max(MpvPlayer::kDefaultSubtitleMargin, int(std::ceil(room * 720.0 / height()))));
 }
 
 void PhotoVideoPage::closePage() {
@@ -283,6 +297,7 @@ void PhotoVideoPage::layoutLayers() {
     if (_errorView) _errorView->setGeometry(all);
     _spinner->move((width() - _spinner->width()) / 2, (height() - _spinner->height()) / 2);
     _overlay->setGeometry(all);
+    keepSubtitlesAboveTheBar();
     _bigPlay->move((width() - _bigPlay->width()) / 2, (height() - _bigPlay->height()) / 2);
     if (_errorView) _errorView->raise();
     _spinner->raise();

@@ -79,6 +79,7 @@ private:
     void onError(const QString& message);
     void refresh();
     void layoutLayers();
+    void keepSubtitlesAboveTheBar();
     void buildOverlay();
 
     PhotoContext _context;

@@ -17,8 +17,8 @@
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/format/format_helpers.h"
 #include "nas_ui/images/nas_image_loader.h"
+#include "features/photo/shared/photo_viewer_bar_actions.h"
 #include "nas_ui/paint/text_label.h"
-#include "nas_ui/scope/child_slot.h"
 #include "shell/full_window_route.h"
 
 #include <QAbstractButton>
@@ -118,12 +118,14 @@ PhotoViewerPage::PhotoViewerPage(PhotoContext context, Params params, QWidget* p
     _titleLabel->setObjectName(QStringLiteral("viewerTitle"));
     _positionLabel = ui::makeLabel(QString(), 12, QFont::Normal, QColor(255, 255, 255, 180));
     _positionLabel->setObjectName(QStringLiteral("viewerPosition"));
+    // A file name keeps its start and its end (the number and the type) when it is cut.
+    _titleLabel->setElideMode(Qt::ElideMiddle);
     titles->addWidget(_titleLabel);
     titles->addWidget(_positionLabel);
     bar->addLayout(titles, 1);
-    _actions = new QHBoxLayout;
-    _actions->setSpacing(2);
-    bar->addLayout(_actions);
+    _actions = new PhotoViewerBarActions;
+    bar->addWidget(_actions);
+    _topBar->installEventFilter(this);
     column->addWidget(_topBar);
 
     _body = new QWidget;
@@ -237,21 +239,38 @@ void PhotoViewerPage::refresh(int direction) {
 }
 
 void PhotoViewerPage::rebuildActions() {
-    ui::discardLayoutItems(_actions);
+    std::vector<PhotoViewerBarActions::Action> actions;
+    const auto add = [&](ui::NasIcon icon, const char* labelKey, const char* name, std::function<void()> run) {
+        actions.push_back({barButton(icon, labelKey, name, run), icon, [key = QLatin1String(labelKey)] { return nas::tr(key); }, run});
+    };
     // An empty viewer only closes.
     if (!_items.empty()) {
         const ViewerPhoto& item = _items[size_t(_index)];
-        if (item.isVideo()) _actions->addWidget(barButton(ui::NasIcon::playCircle, "photo.media.playVideo", "viewerPlay", [this] { play(); }));
-        else if (item.isLive()) _actions->addWidget(barButton(ui::NasIcon::motionPhoto, "photo.media.playLive", "viewerPlay", [this] { play(); }));
-        _actions->addWidget(barButton(ui::NasIcon::infoOutline, "photo.info.title", "viewerInfo", [this] { showInfo(); }));
-        _actions->addWidget(barButton(ui::NasIcon::download, "photo.longPress.save", "viewerSave", [this] { save(); }));
-        auto* original = new PhotoTextButton(ui::NasIcon::hd, nas::tr(_originals.contains(_index) ? QStringLiteral("photo.preview") : QStringLiteral("photo.original")),
-                                             [this] { toggleOriginal(); }, QColor(Qt::white));
+        if (item.isVideo()) add(ui::NasIcon::playCircle, "photo.media.playVideo", "viewerPlay", [this] { play(); });
+        else if (item.isLive()) add(ui::NasIcon::motionPhoto, "photo.media.playLive", "viewerPlay", [this] { play(); });
+        add(ui::NasIcon::infoOutline, "photo.info.title", "viewerInfo", [this] { showInfo(); });
+        add(ui::NasIcon::download, "photo.longPress.save", "viewerSave", [this] { save(); });
+        const QLatin1String originalKey(_originals.contains(_index) ? "photo.preview" : "photo.original");
+        const auto toggle = [this] { toggleOriginal(); };
+        auto* original = new PhotoTextButton(ui::NasIcon::hd, nas::tr(originalKey), toggle, QColor(Qt::white));
         original->setObjectName(QStringLiteral("viewerOriginal"));
-        _actions->addWidget(original);
-        _actions->addWidget(barButton(ui::NasIcon::photoLibrary, "photo.similar.title", "viewerSimilar", [this] { openSimilar(); }));
+        actions.push_back({original, ui::NasIcon::hd, [originalKey] { return nas::tr(originalKey); }, toggle});
+        add(ui::NasIcon::photoLibrary, "photo.similar.title", "viewerSimilar", [this] { openSimilar(); });
     }
-    _actions->addWidget(barButton(ui::NasIcon::close, "common.close", "viewerClose", [this] { closeViewer(); }));
+    _actions->setActions(std::move(actions), barButton(ui::NasIcon::close, "common.close", "viewerClose", [this] { closeViewer(); }));
+    fitTopBar();
+}
+
+void PhotoViewerPage::fitTopBar() {
+    // The title first, up to a file name's usual length: the actions take what is left, at least the "more" and close
+    // buttons, and fold the others into the "more" menu.
+    constexpr int kTitleRoom = 240;
+    const QFontMetrics metrics = _titleLabel->fontMetrics();
+    const int title = std::min(kTitleRoom, metrics.horizontalAdvance(_titleLabel->text()) + 1);
+    const QHBoxLayout* bar = static_cast<QHBoxLayout*>(_topBar->layout());
+    const int back = _topBar->findChild<QWidget*>(QStringLiteral("viewerBack"))->sizeHint().width();
+    const int room = _topBar->contentsRect().width() - bar->contentsMargins().left() - bar->contentsMargins().right() - back - 2 * bar->spacing() - title;
+    _actions->setFixedWidth(std::clamp(room, _actions->leastWidth(), std::max(_actions->leastWidth(), _actions->fullWidth())));
 }
 
 void PhotoViewerPage::precacheNeighbors() {
@@ -355,6 +374,7 @@ void PhotoViewerPage::placeOverlays() {
 
 bool PhotoViewerPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _body && event->type() == QEvent::Resize) placeOverlays();
+    if (watched == _topBar && event->type() == QEvent::Resize) fitTopBar();
     return QWidget::eventFilter(watched, event);
 }
 

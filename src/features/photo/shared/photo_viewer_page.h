@@ -12,11 +12,11 @@
 #include <optional>
 #include <vector>
 
-class QHBoxLayout;
 class QLabel;
 
 namespace nas {
 
+class PhotoViewerBarActions;
 class PhotoViewerStage;
 struct PhotoViewerSlide;
 
@@ -82,6 +82,7 @@ private:
     QString previewOf(int index) const;
     void refresh(int direction);
     void rebuildActions();
+    void fitTopBar();
     void placeOverlays();
     void precacheNeighbors();
 
@@ -96,7 +97,7 @@ private:
     QWidget* _topBar = nullptr;
     ui::NasElidedLabel* _titleLabel = nullptr;
     ui::NasElidedLabel* _positionLabel = nullptr;
-    QHBoxLayout* _actions = nullptr;
+    PhotoViewerBarActions* _actions = nullptr;
     QWidget* _body = nullptr;
     PhotoViewerStage* _stage = nullptr;
     QWidget* _previousArrow = nullptr;

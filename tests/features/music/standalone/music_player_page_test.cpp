@@ -176,11 +176,54 @@ TEST_F(MusicPlayerViewsTest, AnOfflineCopyTurnsTheButtonIntoItsSavedState) {
     EXPECT_TRUE(service->isCached(tracks[1].id));
 }
 
-TEST_F(MusicPlayerViewsTest, NarrowPagesStackTheControlsAboveTheLyrics) {
-    auto* page = openPage(firstTracks(2), 0, QSize(480, 800));
-    EXPECT_FALSE(page->twoPane());
-    window->resize(900, 700);
-    EXPECT_TRUE(spinUntil([&] { return page->twoPane(); }));
+// Where the panes sit in the page: side by side from 600 px (the controls 340 px wide, a line down between them, the
+// lyrics over the rest of the width), else the controls over the whole width, a line across, the lyrics below.
+void expectPanesLaidOutFor(MusicPlayerPage* page) {
+    auto* controls = named(page, "musicPlayerControls");
+    auto* divider = named(page, "musicPlayerDivider");
+    auto* lyrics = named(page, "musicPlayerLyrics");
+    ASSERT_TRUE(controls && divider && lyrics);
+    const auto inPage = [&](QWidget* w) { return QRect(w->mapTo(page, QPoint()), w->size()); };
+    const QRect c = inPage(controls), d = inPage(divider), l = inPage(lyrics);
+    const int cover = named(page, "musicPlayerCover")->width();
+    if (page->width() >= 600) {
+        EXPECT_TRUE(page->twoPane());
+        EXPECT_EQ(c.left(), 0);
+        EXPECT_EQ(c.width(), 340);
+        EXPECT_EQ(d.width(), 1);
+        EXPECT_EQ(d.left(), c.right() + 1);
+        EXPECT_EQ(d.height(), c.height());
+        EXPECT_EQ(l.left(), d.right() + 1);
+        EXPECT_EQ(l.right(), page->width() - 1) << "the lyrics do not reach the page's edge";
+        EXPECT_EQ(cover, 220);
+    } else {
+        EXPECT_FALSE(page->twoPane());
+        EXPECT_EQ(c.width(), page->width());
+        EXPECT_EQ(d.height(), 1);
+        EXPECT_EQ(d.width(), page->width());
+        EXPECT_EQ(d.top(), c.bottom() + 1);
+        EXPECT_EQ(l.top(), d.bottom() + 1);
+        EXPECT_EQ(l.width(), page->width());
+        EXPECT_EQ(cover, 132);
+    }
+}
+
+// Opened at each width, and reached at it from the other layout.
+TEST_F(MusicPlayerViewsTest, ThePanesFillThePageAtEveryWidth) {
+    for (const int width : {420, 700, 1200, 1600}) {
+        SCOPED_TRACE(width);
+        auto* page = openPage(firstTracks(2), 0, QSize(width, 800));
+        ASSERT_TRUE(spinUntil([&] { return page->width() == width; }));
+        QCoreApplication::processEvents();
+        expectPanesLaidOutFor(page);
+        window->resize(width >= 600 ? 480 : 1000, 800);
+        ASSERT_TRUE(spinUntil([&] { return page->twoPane() != (width >= 600); }));
+        window->resize(width, 800);
+        ASSERT_TRUE(spinUntil([&] { return page->twoPane() == (width >= 600); }));
+        QCoreApplication::processEvents();
+        expectPanesLaidOutFor(page);
+        window.reset();
+    }
 }
 
 }  // namespace
