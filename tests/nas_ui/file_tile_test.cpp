@@ -20,8 +20,7 @@ TEST(FileTile, SingleTapWaitsForTheDoubleClickInterval) {
     w.show();
     QTest::mouseClick(tile, Qt::LeftButton);
     EXPECT_EQ(taps, 0);
-    QTest::qWait(QApplication::doubleClickInterval() + 100);
-    EXPECT_EQ(taps, 1);
+    EXPECT_TRUE(nas::test::spinUntil([&] { return taps == 1; }));
 
     QTest::mouseClick(tile, Qt::LeftButton);
     QTest::mouseDClick(tile, Qt::LeftButton);
@@ -79,8 +78,11 @@ TEST(FileTile, GridNameKeepsToItsTwoLinesAboveTheKind) {
         for (auto* other : tile->findChildren<QLabel*>())
             if (other != label && other->text() == QLatin1String("4 MB")) kind = other;
         ASSERT_TRUE(kind);
-        // The label settles its height on the turn after it is drawn.
-        nas::test::spinFor(std::chrono::milliseconds(100));
+        // The label settles its height on the turn after it is drawn, and the layout follows on the turn after that.
+        ASSERT_TRUE(nas::test::spinUntil([&] {
+            return label->minimumHeight() == std::min(label->heightForWidth(label->width()), label->maximumHeight());
+        }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const int twoLines = label->fontMetrics().lineSpacing() * 2;
         EXPECT_LE(label->height(), twoLines);
         EXPECT_LE(label->geometry().bottom(), kind->geometry().top());

@@ -61,7 +61,7 @@ TEST(Card, HoverSelectionAndResting) {
     EXPECT_EQ(card->currentBorderColor(), spec->borderColor);
     EXPECT_TRUE(card->currentShadows().empty());
     hover(card);
-    settle();
+    ASSERT_TRUE(settledHover(card));
     EXPECT_TRUE(card->hovered());
     EXPECT_EQ(card->currentBorderColor(), withOpacity(primary, 0.30));
     ASSERT_EQ(card->currentShadows().size(), 1u);
@@ -71,7 +71,7 @@ TEST(Card, HoverSelectionAndResting) {
     EXPECT_EQ(card->currentBorderColor(), withOpacity(primary, 0.55));
     EXPECT_FALSE(card->currentShadows().empty());
     unhover(card);
-    settle();
+    ASSERT_TRUE(settledHover(card));
     EXPECT_TRUE(card->currentShadows().empty());
 
     // Without a tap: no hover, no focus, no hand cursor.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "support/run_task.h"
+
+#include "nas_ui/surfaces/nas_hoverable.h"
 #include "nas_ui/theme/nas_theme.h"
 #include "nas_ui/theme/style_scope.h"
 #include "nas_ui/theme/style_spec.h"
@@ -55,7 +58,14 @@ inline void unhover(QWidget* widget) {
     QApplication::sendEvent(widget, &leave);
 }
 
-// Lets running 150 ms animations finish.
+// Lets running 150 ms animations finish, for looks that are only looked at (a screenshot) or where nothing is meant to
+// change: a check that an animation got somewhere waits for it instead (settledHover).
 inline void settle() { QTest::qWait(220); }
+
+// Waits until the hover look of `widget` has eased all the way to where its hover state points: on a busy machine an
+// animation may take longer than it is written to.
+inline bool settledHover(const NasHoverable* widget) {
+    return nas::test::spinUntil([widget] { return widget->hoverProgress() == (widget->hovered() ? 1.0 : 0.0); });
+}
 
 }  // namespace nas::ui::test

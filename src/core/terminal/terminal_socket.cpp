@@ -9,6 +9,7 @@
 #include "nas_core/api/json/json_writer.h"
 #include "nas_core/api/json/lenient_json.h"
 
+#include <QAbstractSocket>
 #include <QDebug>
 #include <QRegularExpression>
 #include <QSslConfiguration>
@@ -82,15 +83,11 @@ QString TerminalSocket::address(const QString& baseUrl, const std::optional<QStr
 
 TerminalSocket::TerminalSocket(QObject* parent) : QObject(parent), _socket(new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this)) {
     _socket->setReadBufferSize(_readAhead);
-    _readAheadRelease.setSingleShot(true);
-    _readAheadRelease.setInterval(kReadAheadRelease);
-    QObject::connect(&_readAheadRelease, &QTimer::timeout, this, &TerminalSocket::releaseReadAhead);
     QObject::connect(_socket, &QWebSocket::textFrameReceived, this, [this](const QString& frame) { onFrame(utf8SizeBound(frame)); });
     QObject::connect(_socket, &QWebSocket::binaryFrameReceived, this, [this](const QByteArray& frame) { onFrame(frame.size()); });
     QObject::connect(_socket, &QWebSocket::connected, this, [this] {
         if (_closed) return;
         _connected = true;
-        _readAheadRelease.start();
         emitLater([this] { emit connected(); });
     });
     // The server speaks in text frames only; anything binary is not meant for this view and is not listened to.
@@ -120,6 +117,7 @@ TerminalSocket* TerminalSocket::open(const QString& baseUrl, const std::optional
         throw ArgumentError(QStringLiteral("the server address is not an http or https address"));
     auto* socket = new TerminalSocket(parent);
     socket->_socket->open(url);
+    socket->watchReadAhead();
     return socket;
 }
 
@@ -133,7 +131,22 @@ void TerminalSocket::onFrame(qint64 maxBytes) {
         _readAheadReleased = true;  // applied below
     }
     if (std::exchange(_readAheadReleased, false)) _socket->setReadBufferSize(_readAhead);
-    _readAheadRelease.start();
+}
+
+void TerminalSocket::watchReadAhead() {
+    // The connection under the WebSocket reads into the bounded buffer; each read is looked at once the frames it
+    // completed have been taken out (queued: the WebSocket takes them in an event it posts on the same read).
+    // Without that connection (which the WebSocket makes as it opens) the bound could hold a large frame back for
+    // good, so there is none.
+    auto* connection = _socket->findChild<QAbstractSocket*>();
+    if (!connection) {
+        qWarning() << "[terminal] reading without a bound: the WebSocket's connection is not at hand";
+        return releaseReadAhead();
+    }
+    QObject::connect(connection, &QIODevice::readyRead, this, [this, connection = QPointer(connection)] {
+        // Full of part of one frame: that frame is larger than the buffer.
+        if (!_closed && !_readAheadReleased && connection && connection->bytesAvailable() >= _readAhead) releaseReadAhead();
+    }, Qt::QueuedConnection);
 }
 
 void TerminalSocket::releaseReadAhead() {

@@ -3,9 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 
-#include <chrono>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -31,16 +29,15 @@ QString stripAnsi(const QString& text);
 //
 // Under a flood the socket reads at most `kReadAhead` bytes ahead of what it has handled, so that one turn of the
 // event loop decodes a bounded share of the output instead of everything the system has buffered (megabytes). A
-// frame is only handled once it is whole in that buffer: when frames stop for `kReadAheadRelease` (the shell is idle,
-// or a frame is larger than the buffer), the bound is lifted until the next frame, and it grows to hold the largest
-// frame seen.
+// frame is only handled once it is whole in that buffer: when the buffer is full of one frame that is larger, the
+// bound is lifted until that frame has arrived, and it grows to hold the largest frame seen. Nothing here goes by the
+// clock, so a busy machine that holds this program up does not lift the bound.
 class TerminalSocket : public QObject {
     Q_OBJECT
 public:
     static constexpr int kColumns = 100;
     static constexpr int kRows = 30;
     static constexpr qint64 kReadAhead = 128 * 1024;
-    static constexpr std::chrono::milliseconds kReadAheadRelease{100};
 
     // The socket's address for a server base address ("http..." becomes "ws...", "https..." becomes "wss...").
     static QString address(const QString& baseUrl, const std::optional<QString>& token);
@@ -85,10 +82,10 @@ private:
     void finish(std::optional<int> code);
     void emitLater(std::function<void()> emitter);
     void onFrame(qint64 maxBytes);
+    void watchReadAhead();
     void releaseReadAhead();
 
     QWebSocket* _socket;
-    QTimer _readAheadRelease;
     qint64 _readAhead = kReadAhead;
     bool _readAheadReleased = false;
     bool _closed = false;

@@ -97,8 +97,8 @@ protected:
         return host ? host->currentText() : QString();
     }
     // Waits for a snack with this text (one may be queued behind another).
-    bool waitSnack(const QString& text) {
-        return spinUntil([&] { return snack() == text; });
+    bool waitSnack(const QString& text, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        return spinUntil([&] { return snack() == text; }, limit);
     }
     ui::NasConfirmDialog* confirmDialog() {
         for (auto* d : window->findChildren<ui::NasConfirmDialog*>())

@@ -39,6 +39,9 @@ protected:
         return host(new PhotoViewerPage(context(), {.items = std::move(list), .photos = std::nullopt, .initialIndex = index, .title = title}));
     }
     static bool loaded(PhotoViewerPage* page) { return page->stage()->state() == PhotoViewerStage::State::loaded; }
+    // A full-size original (12 megapixels) is made by the stand-in, sent and decoded: a few seconds when the machine
+    // is busy, so its wait is told to give up only much later than the usual one.
+    static constexpr std::chrono::seconds kOriginalWait{60};
     // The paths of the original files fetched so far, one per request, joined by " | ".
     QString originalsFetched() {
         QStringList paths;
@@ -135,7 +138,7 @@ TEST_F(PhotoViewerTest, EachPageKeepsItsOwnChoiceOfOriginalAndPagingClearsZoom) 
     EXPECT_EQ(page->addressOf(0), media.file(list[0].path));
     // The preview stays on screen while the original loads.
     EXPECT_FALSE(page->stage()->image().isNull());
-    ASSERT_TRUE(spinUntil([&] { return loaded(page) && page->stage()->loadedUrl() == QUrl(media.file(list[0].path)); }));
+    ASSERT_TRUE(spinUntil([&] { return loaded(page) && page->stage()->loadedUrl() == QUrl(media.file(list[0].path)); }, kOriginalWait));
     const auto [w, h] = std::pair(*list[0].width, *list[0].height);
     EXPECT_EQ(page->stage()->image().size(), QSize(int(w), int(h))) << "the original at full size";
 
@@ -150,7 +153,7 @@ TEST_F(PhotoViewerTest, EachPageKeepsItsOwnChoiceOfOriginalAndPagingClearsZoom) 
     page->go(0);
     EXPECT_TRUE(page->showsOriginal(0)) << "coming back still shows the original";
     // At once, without fetching it again, though a picture of this size does not fit the loader's cache.
-    ASSERT_TRUE(spinUntil([&] { return loaded(page) && page->stage()->loadedUrl() == QUrl(media.file(list[0].path)); }));
+    ASSERT_TRUE(spinUntil([&] { return loaded(page) && page->stage()->loadedUrl() == QUrl(media.file(list[0].path)); }, kOriginalWait));
     EXPECT_EQ(originalsFetched(), list[0].path) << "originals are fetched only for pages switched to them, once";
 }
 
@@ -164,7 +167,7 @@ TEST_F(PhotoViewerTest, PagingAwayAndBackWhileTheOriginalLoadsFetchesItOnce) {
     page->go(1);
     page->go(0);
     const QUrl original(context().media().file(list[0].path));
-    ASSERT_TRUE(spinUntil([&] { return loaded(page) && page->stage()->loadedUrl() == original; }));
+    ASSERT_TRUE(spinUntil([&] { return loaded(page) && page->stage()->loadedUrl() == original; }, kOriginalWait));
     EXPECT_EQ(originalsFetched(), list[0].path);
 }
 
@@ -175,7 +178,7 @@ TEST_F(PhotoViewerTest, AnOriginalBeyondTheDecodeBudgetIsDecodedScaledDown) {
     const auto list = items(1);
     auto* page = host(new PhotoViewerPage(PhotoContext(*session, &tight), {.items = list}));
     page->toggleOriginal();
-    ASSERT_TRUE(spinUntil([&] { return page->stage()->state() != PhotoViewerStage::State::loading; }, 30s));
+    ASSERT_TRUE(spinUntil([&] { return page->stage()->state() != PhotoViewerStage::State::loading; }, kOriginalWait));
     ASSERT_EQ(page->stage()->state(), PhotoViewerStage::State::loaded);
     const QSize size = page->stage()->image().size();
     EXPECT_LE(qint64(size.width()) * size.height(), 1'000'000);
@@ -323,7 +326,7 @@ TEST_F(PhotoViewerTest, SaveReportsWhereTheFileWentOrWhyItFailed) {
     PhotoViewerPage* page = open(items(2), 0);
     dialogs->saveAnswers.push_back(dir.filePath("saved.jpg"));
     page->save();
-    EXPECT_TRUE(waitSnack("Saved to " + dir.filePath("saved.jpg")));
+    EXPECT_TRUE(waitSnack("Saved to " + dir.filePath("saved.jpg"), kOriginalWait));
     EXPECT_EQ(dialogs->saveRequests.back().suggestedName, page->titleText());
 
     page = open(items(2), 0);

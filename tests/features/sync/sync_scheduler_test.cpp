@@ -23,12 +23,16 @@ protected:
 
     void SetUp() override {
         SyncEngineTest::SetUp();
-        scheduler = std::make_unique<SyncScheduler>(
+        // The quiet time after a change never ends on its own here: a test ends it (the watcher's _expireDebounces),
+        // so that a busy machine cannot end it in the middle of a burst of changes.
+        scheduler = makeScheduler(std::chrono::hours(1));
+    }
+    std::unique_ptr<SyncScheduler> makeScheduler(std::chrono::milliseconds debounce) {
+        return std::make_unique<SyncScheduler>(
             *engine, settings.store,
             [this] { return signedIn ? std::optional<SyncConnection>(SyncConnection{client(), *token}) : std::nullopt; },
             IoSyncFs(runner, [] { return QStringLiteral("NAS-PC"); }), watchers,
-            SyncScheduler::Options{.tickInterval = std::chrono::milliseconds(50), .debounce = std::chrono::milliseconds(100),
-                                   .nowMs = [] { return kNow; }});
+            SyncScheduler::Options{.tickInterval = std::chrono::milliseconds(50), .debounce = debounce, .nowMs = [] { return kNow; }});
     }
     void TearDown() override {
         scheduler.reset();
@@ -125,12 +129,12 @@ TEST_F(SyncSchedulerTest, ATickOutlivedByItsSchedulerTouchesNothing) {
     scheduler->stop();
     ASSERT_EQ(watchers->liveCount(), 0u);
     const int starts = watchers->startCount();
-    server.addKnob({.pathRegex = "/api/v1/sync/tasks", .method = "GET", .latencyMs = 300});
     const size_t asked = requestsTo("/api/v1/sync/tasks").size();
+    // Gone before the task list can have come: no turn of the event loop lies between.
     auto tick = scheduler->_tick();
-    ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/sync/tasks").size() > asked; }));
     scheduler.reset();
     runTask(std::move(tick));
+    EXPECT_GT(requestsTo("/api/v1/sync/tasks").size(), asked) << "the tick asked for the task list";
     EXPECT_EQ(watchers->startCount(), starts);
     EXPECT_EQ(watchers->liveCount(), 0u);
 }
@@ -151,12 +155,23 @@ TEST_F(SyncSchedulerTest, ChangesStartOneDebouncedRunOfTasksOfThisDeviceOnly) {
         for (const SyncTask* t : {&rt, &foreign, &unchosen}) watchers->fireChange(t->localDir);
         spinFor(std::chrono::milliseconds(20));
     }
-    EXPECT_TRUE(plannedTasks().empty());  // still inside the debounce window
+    EXPECT_TRUE(plannedTasks().empty());  // still inside the quiet time
+    scheduler->watcher()._expireDebounces();
     ASSERT_TRUE(spinUntil([&] { return !plannedTasks().empty() && !engine->isRunning(rt.id); }));
+    scheduler->watcher()._expireDebounces();  // nothing waits any more
     spinFor(std::chrono::milliseconds(250));
     EXPECT_EQ(requestsTo("/api/v1/sync/plan").size(), 1u);
     EXPECT_EQ(plannedTasks(), std::set<std::string>{rt.id.toStdString()});
     EXPECT_EQ(requestsTo("/api/v1/sync/report").size(), 1u);  // no refused run of the unchosen folder either
+}
+
+TEST_F(SyncSchedulerTest, TheQuietTimeEndsOnItsOwn) {
+    scheduler = makeScheduler(std::chrono::milliseconds(50));
+    const SyncTask rt = addTask("realtime", {{"syncConfig", interval(0, true)}});
+    runTask(scheduler->_tick());
+    ASSERT_TRUE(watchers->isWatching(rt.localDir));
+    watchers->fireChange(rt.localDir);
+    EXPECT_TRUE(spinUntil([&] { return plannedTasks() == std::set<std::string>{rt.id.toStdString()}; }));
 }
 
 TEST_F(SyncSchedulerTest, ADebounceThatExpiresDuringARunDoesNothing) {
@@ -164,8 +179,9 @@ TEST_F(SyncSchedulerTest, ADebounceThatExpiresDuringARunDoesNothing) {
     runTask(scheduler->_tick());
     scriptPlan(Json::array(), 0, 400);
     auto manual = engine->run(rt);
+    ASSERT_TRUE(engine->isRunning(rt.id));
     watchers->fireChange(rt.localDir);
-    spinFor(std::chrono::milliseconds(200));  // the debounce expired while the run is under way
+    scheduler->watcher()._expireDebounces();  // the quiet time ends while the run is under way
     runTask(std::move(manual));
     spinFor(std::chrono::milliseconds(200));
     EXPECT_EQ(requestsTo("/api/v1/sync/plan").size(), 1u);
@@ -181,8 +197,7 @@ TEST_F(SyncSchedulerTest, WatchesFollowTheTaskList) {
 
     // The first error ends the watch; the next tick starts it again.
     watchers->fireError(rt.localDir, "overflow");
-    spinFor(std::chrono::milliseconds(20));
-    EXPECT_FALSE(watchers->isWatching(rt.localDir));
+    EXPECT_TRUE(spinUntil([&] { return !watchers->isWatching(rt.localDir); }));
     runTask(scheduler->_tick());
     EXPECT_TRUE(watchers->isWatching(rt.localDir));
     EXPECT_EQ(watchers->startCount(), 2);

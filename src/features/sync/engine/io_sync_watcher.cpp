@@ -63,6 +63,16 @@ void IoSyncWatcher::_schedule(const QString& id) {
     timer->start(_debounceDelay);
 }
 
+void IoSyncWatcher::_expireDebounces() {
+    std::vector<QString> due;
+    for (const auto& [id, timer] : _debounce)
+        if (timer->isActive()) due.push_back(id);
+    for (const QString& id : due) {
+        _debounce[id]->stop();
+        _fire(id);
+    }
+}
+
 void IoSyncWatcher::_fire(const QString& id) {
     auto it = _tasks.find(id);
     if (it == _tasks.end()) return;

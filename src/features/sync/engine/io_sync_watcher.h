@@ -29,6 +29,8 @@ public:
     void sync(const std::vector<SyncTask>& tasks);
     void stop();
     bool isWatching(const QString& taskId) const { return _subscriptions.count(taskId) > 0; }
+    // Ends every quiet time that is running now, as if it had passed (for tests: no waiting on the clock).
+    void _expireDebounces();
 
 private:
     void _watch(const SyncTask& task);

@@ -146,8 +146,7 @@ TEST_F(PhotoOnThisDayTest, TheServersCountStandsBesideAtMost120Tiles) {
     EXPECT_EQ(grid->sections()[1].tiles.size(), 0u);
     EXPECT_EQ(grid->tileRect(1, 0), QRect()) << "a year without items has its title row only";
     // Only the tiles in view hold thumbnail loads.
-    spinFor(50ms);
-    EXPECT_GT(grid->heldThumbnails(), 0);
+    EXPECT_TRUE(spinUntil([&] { return grid->heldThumbnails() > 0; }));
     EXPECT_LT(grid->heldThumbnails(), 120);
 }
 

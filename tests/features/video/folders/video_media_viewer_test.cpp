@@ -97,13 +97,16 @@ TEST_F(VideoMediaViewerTest, ZoomStaysWithinItsLimitsAndCtrlWheelZooms) {
 }
 
 TEST_F(VideoMediaViewerTest, AtMostThreePicturesAreHeldWhileStepping) {
+    // Whole pictures are fetched, decoded and scaled to the screen, the ones stepped past too: many seconds when the
+    // machine is busy, so the waits give up only much later than the usual one.
+    constexpr std::chrono::seconds kPicturesWait{60};
     auto* page = viewer(pictures(8), 0);
-    ASSERT_TRUE(spinUntil([&] { return page->currentShown(); }));
+    ASSERT_TRUE(spinUntil([&] { return page->currentShown(); }, kPicturesWait));
     for (int i = 0; i < 6; ++i) {
         page->_go(1);
         EXPECT_LE(page->heldPictures(), VideoMediaViewerPage::kHeldPictures);
     }
-    ASSERT_TRUE(spinUntil([&] { return page->currentShown(); }));
+    ASSERT_TRUE(spinUntil([&] { return page->currentShown(); }, kPicturesWait));
     EXPECT_EQ(page->heldPictures(), 3);
 }
 
