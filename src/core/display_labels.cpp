@@ -233,6 +233,10 @@ QString wordedFailureText(const QString& errorText, bool plainIsServers) {
 
 }  // namespace
 
+// Every failure reads as a sentence of the client's in the interface's language: where the server gave words of its
+// own, a server text the client knows (a field's rule, in Chinese a known text) is said in the interface's language,
+// other words follow the client's sentence marked as the server's ("The server refused the request (HTTP 409). The
+// server said: …"); where it gave none (a bare status, a web page) or no answer came, a label of what happened.
 QString errorMessageOf(const QString& errorText) { return wordedFailureText(errorText, true); }
 
 QString afterSentence(const QString& sentence, const QString& next) {

@@ -7,6 +7,7 @@
 #include "nas_core/detached_task.h"
 #include "nas_ui/inputs/nas_dropdown.h"
 #include "photo_page_fixture.h"
+#include "support/server_words.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -119,7 +120,7 @@ TEST_F(PhotoSourceTest, ScansReportTheirResultOrFailureAndOnlyOneRunsAtATime) {
     page = open();
     server.addKnob({.pathRegex = "/api/v1/photo/scan", .status = 500, .body = R"({"code":"internal","message":"scanner offline"})"});
     click(page->findChild<QWidget*>("sourceCard:lib-1"), "sourceScan");
-    EXPECT_TRUE(waitSnack("scanner offline"));
+    EXPECT_TRUE(waitSnack(toldByServer(500, "scanner offline")));
 }
 
 TEST_F(PhotoSourceTest, PolicyChangesSendOnlyTheChangedKey) {
@@ -137,7 +138,7 @@ TEST_F(PhotoSourceTest, PolicyChangesSendOnlyTheChangedKey) {
 
     server.addKnob({.pathRegex = "/api/v1/photo/scan-policy", .method = "POST", .status = 400, .body = R"({"code":"BAD","message":"nope"})"});
     runTask(page->savePolicy({.verifyHours = 168}));
-    EXPECT_TRUE(waitSnack("Could not save the scan policy: nope"));
+    EXPECT_TRUE(waitSnack("Could not save the scan policy: " + toldByServer(400, "nope")));
     EXPECT_EQ(page->policy()->verifyHours, 12);
 }
 

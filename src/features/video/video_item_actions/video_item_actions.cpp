@@ -184,8 +184,8 @@ VideoDeleteOutcome videoDeleteOutcome(const VideoDeleteItemsResponse& answer, co
 }
 
 QString videoDeleteFailureText(const VideoDeleteOutcome& outcome) {
-    return nas::tr(QStringLiteral("video.delete.failed"), {{QStringLiteral("count"), QString::number(std::max(1, outcome.failedCount))},
-                                                          {QStringLiteral("reason"), outcome.firstReason}});
+    const QString sentence = nas::tr(QStringLiteral("video.delete.notDeleted"), {{QStringLiteral("count"), QString::number(std::max(1, outcome.failedCount))}});
+    return outcome.firstReason.trimmed().isEmpty() ? sentence : afterSentence(sentence, serverSaid(outcome.firstReason.trimmed()));
 }
 
 QString deletedText(int count, bool toTrash) {

@@ -4,6 +4,7 @@
 #include "nas_core/detached_task.h"
 #include "nas_ui/inputs/nas_dropdown.h"
 #include "nas_ui/inputs/nas_switch.h"
+#include "support/server_words.h"
 
 #include <QLineEdit>
 
@@ -111,7 +112,7 @@ TEST_F(PhotoAiModelApiTest, SaveSendsTrimmedFieldsAndTheKeyOnlyWhenOneWasTyped) 
     server.addKnob({.pathRegex = kModelPath, .method = "POST", .status = 400, .body = R"({"message":"model unknown"})"});
     type(page, "modelName", "nope");
     click(page, "modelSave");
-    ASSERT_TRUE(waitSnack("model unknown"));
+    ASSERT_TRUE(waitSnack(toldByServer(400, "model unknown")));
     EXPECT_EQ(find<QLineEdit>(page, "modelName")->text(), "nope");
 }
 

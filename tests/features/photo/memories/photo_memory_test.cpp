@@ -6,6 +6,7 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "testserver/data/photo_event_days.h"
 #include "testserver/routes/photo_ai_state.h"
+#include "support/server_words.h"
 
 #include <QAbstractButton>
 #include <QScrollArea>
@@ -194,7 +195,7 @@ TEST_F(PhotoMemoryTest, AFailedLoadShowsTheErrorAndRetries) {
     PhotoMemoryPage* page = open();
     auto* error = page->findChild<ui::NasErrorState*>();
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->message(), "memories are down");
+    EXPECT_EQ(error->message(), toldByServer(500, "memories are down"));
     error->retryButton()->click();
     settle(page);
     EXPECT_FALSE(page->error());
@@ -216,7 +217,7 @@ TEST_F(PhotoMemoryTest, AFailedFurtherPageKeepsTheCardsAndIsAskedAgainWhenShownA
     EXPECT_EQ(page->shown().size(), 10u);
     EXPECT_EQ(page->findChildren<_MemoryCard*>().size(), 10u);
     EXPECT_FALSE(page->findChild<ui::NasErrorState*>());
-    EXPECT_TRUE(waitSnack(QStringLiteral("memories are down")));
+    EXPECT_TRUE(waitSnack(toldByServer(500, "memories are down")));
     bar->setValue(0);
     bar->setValue(bar->maximum());
     spinFor(50ms);
