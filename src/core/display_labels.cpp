@@ -7,6 +7,7 @@
 #include "nas_core/i18n.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -85,6 +86,12 @@ std::optional<QString> knownFieldError(const QString& text) {
     static const QRegularExpression portRange(QStringLiteral("^\\S+ must be a port from (\\d+) to (\\d+)$"));
     if (const QRegularExpressionMatch m = portRange.match(text); m.hasMatch())
         return tr(QStringLiteral("error.portRange"), {{QStringLiteral("from"), m.captured(1)}, {QStringLiteral("to"), m.captured(2)}});
+    // A number's range, for the server's settings the client shows by name.
+    static const QRegularExpression numberRange(QStringLiteral("^(\\w+) must be from (\\d+) to (\\d+)$"));
+    static const QHash<QString, QString> fieldLabels{{QStringLiteral("apiConcurrency"), QStringLiteral("settings.concurrency")}};
+    if (const QRegularExpressionMatch m = numberRange.match(text); m.hasMatch() && fieldLabels.contains(m.captured(1)))
+        return tr(QStringLiteral("error.fieldRange"), {{QStringLiteral("field"), tr(fieldLabels.value(m.captured(1)))},
+                                                       {QStringLiteral("from"), m.captured(2)}, {QStringLiteral("to"), m.captured(3)}});
     return std::nullopt;
 }
 
@@ -130,14 +137,14 @@ QString wordedServerFailure(const QString& words, std::optional<qint64> status) 
     return afterSentence(sentence, serverSaid(words));
 }
 
-// Whether `text` begins with the label `key` whatever numbers fill its places.
+// Whether `text` begins with the label `key` whatever fills its places.
 bool startsWithLabel(const QString& text, const QString& key, std::initializer_list<const char*> places) {
     static const QString hole = QStringLiteral("\x01");
     TrParams params;
     for (const char* place : places) params.add(QString::fromLatin1(place), hole);
     QStringList parts = tr(key, params).split(hole);
     for (QString& part : parts) part = QRegularExpression::escape(part);
-    return QRegularExpression(QStringLiteral("^") + parts.join(QStringLiteral("\\d+"))).match(text).hasMatch();
+    return QRegularExpression(QStringLiteral("^") + parts.join(QStringLiteral(".+?"))).match(text).hasMatch();
 }
 
 // Whether a text is already a failure as the client words it: a layer that kept the worded text (a service's answer)
@@ -146,7 +153,8 @@ bool wordedByTheClient(const QString& text) {
     const QString marker = tr(QStringLiteral("error.serverSaid"), {{QStringLiteral("words"), QString()}}).trimmed();
     if (!marker.isEmpty() && text.contains(marker)) return true;
     if (startsWithLabel(text, QStringLiteral("error.server"), {"status"}) || startsWithLabel(text, QStringLiteral("error.refused"), {"status"}) ||
-        startsWithLabel(text, QStringLiteral("error.portRange"), {"from", "to"}))
+        startsWithLabel(text, QStringLiteral("error.portRange"), {"from", "to"}) ||
+        startsWithLabel(text, QStringLiteral("error.fieldRange"), {"field", "from", "to"}))
         return true;
     for (const char* key : {"error.serverDeclined", "error.cannotConnect", "error.timeout", "error.connectionLost", "error.network",
                             "error.badAnswer", "error.localFile", "error.notSignedIn", "error.unexpected"})
