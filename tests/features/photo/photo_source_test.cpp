@@ -67,7 +67,7 @@ TEST_F(PhotoSourceTest, AFolderThatIsAlreadyALibraryIsToldAsSuch) {
     struct Case {
         const char* name;
         std::optional<testserver::RouteKnob> knob;
-        const char* snack;
+        QString snack;
     };
     const Case cases[] = {
         {"stand-in conflict", std::nullopt, "This folder is already a source"},
@@ -79,7 +79,7 @@ TEST_F(PhotoSourceTest, AFolderThatIsAlreadyALibraryIsToldAsSuch) {
          "This folder is already a source"},
         {"409 only in the text", testserver::RouteKnob{.pathRegex = "/api/v1/photo/libraries", .method = "POST", .status = 400,
                                                          .body = R"({"code":"BAD","message":"quota 409 reached"})"},
-         "quota 409 reached"},
+         toldByServer(400, "quota 409 reached")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,7 +88,7 @@ TEST_F(PhotoSourceTest, AFolderThatIsAlreadyALibraryIsToldAsSuch) {
         if (c.knob) server.addKnob(*c.knob);
         runDetached(page->add());
         pickFolder(QStringLiteral("/photos/family"));
-        EXPECT_TRUE(waitSnack(QString::fromUtf8(c.snack)));
+        EXPECT_TRUE(waitSnack(c.snack));
     }
     EXPECT_EQ(requestsTo("/api/v1/photo/scan"), 0);
 }
