@@ -219,8 +219,8 @@ TEST_F(LanguageSwitchTest, QtsOwnTextsFollowTheInterfaceLanguage) {
 TEST_F(LanguageSwitchTest, TheServersOwnWordsFollowTheClientsSentenceAsPlainText) {
     AppShell* shell = startSignedIn(true);
     ASSERT_TRUE(shell);
-    const QString words = QStringLiteral("<b>disk</b> asleep");
-    server.addKnob({.pathRegex = "/api/v1/files/list", .status = 500, .body = R"({"code":"x","message":"<b>disk</b> asleep"})"});
+    const QString words = QStringLiteral("disk <b>asleep</b>");
+    server.addKnob({.pathRegex = "/api/v1/files/list", .status = 500, .body = R"({"code":"x","message":"disk <b>asleep</b>"})"});
     shell->open(QStringLiteral("files"));
     QWidget* page = shell->pageFor(QStringLiteral("files"));
     ASSERT_TRUE(page);
@@ -238,7 +238,7 @@ TEST_F(LanguageSwitchTest, TheServersOwnWordsFollowTheClientsSentenceAsPlainText
     EXPECT_EQ(shown()->textFormat(), Qt::PlainText);
     runTask(setLocale(QStringLiteral("en-US"), settings.store));
     ASSERT_TRUE(spinUntil([&] { return shown() && shown()->text() == told(); })) << (shown() ? shown()->text().toStdString() : "no error view");
-    EXPECT_EQ(shown()->text(), QStringLiteral("The server answered with an error (HTTP 500). The server said: <b>disk</b> asleep"));
+    EXPECT_EQ(shown()->text(), QStringLiteral("The server answered with an error (HTTP 500). The server said: disk <b>asleep</b>"));
     EXPECT_EQ(shown()->textFormat(), Qt::PlainText);
 }
 

@@ -151,12 +151,12 @@ TEST_F(PhotoMemoryTest, ActionsSendTheDateAndReloadTheSelectedTab) {
     EXPECT_EQ(tabText(page, 0), "Mine  0");
     EXPECT_EQ(page->tab(), PhotoMemoryPage::pending) << "a fresh load of an empty mine tab lands on pending";
 
-    // A failed action shows the server's text and reloads nothing.
+    // A failed action shows the server's words after the client's sentence and reloads nothing.
     const int loads = requestsTo("/api/v1/photo/memories");
     runTask(page->_ignore(first));  // the day is a candidate again; ignoring it works
     settle(page);
     runTask(page->_restore(PhotoMemoryItem{.date = "1999-01-01"}));
-    EXPECT_TRUE(waitSnack("no photos on 1999-01-01"));
+    EXPECT_TRUE(waitSnack(toldByServer(404, "no photos on 1999-01-01")));
     EXPECT_EQ(requestsTo("/api/v1/photo/memories"), loads + 1);
 }
 
