@@ -110,11 +110,14 @@ std::optional<QString> knownServerText(const QString& words) {
 // The most of the server's words a message shows (a stack trace or a page of text goes to the log only).
 constexpr int kServerWordsShown = 300;
 
-// The server's words on one line, cut where they run long.
+// The server's words on one line, cut where they run long: at a space where there is one in the second half, so
+// that a word (a token a caller masks afterwards) is not cut in two.
 QString shownServerWords(const QString& words) {
     const QString line = words.simplified();
     if (line.size() <= kServerWordsShown) return line;
-    return line.left(kServerWordsShown - 1).trimmed() + QChar(0x2026);
+    const qsizetype space = line.lastIndexOf(u' ', kServerWordsShown - 1);
+    const qsizetype end = space > kServerWordsShown / 2 ? space : kServerWordsShown - 1;
+    return line.left(end).trimmed() + QChar(0x2026);
 }
 
 // Whether an error answer carried words of the server's own: not an empty body, not our "HTTP <status>" stand-in

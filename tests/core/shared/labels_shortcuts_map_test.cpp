@@ -29,6 +29,9 @@ TEST(ErrorMessage, EveryFailureIsTheClientsSentenceThenTheServersWordsMarkedAsTh
     const QString declined = tr("error.serverDeclined");
     const QString longWords = QString("word ").repeated(200);
     const QString longShown = QString("word ").repeated(59) + QString::fromUtf8("word\u2026");
+    // One long word is cut where the room ends; words are cut between them.
+    const QString oneWord = QString("x").repeated(400);
+    const QString oneWordShown = QString("x").repeated(299) + QString::fromUtf8("\u2026");
     const QString html = "name <b>bold</b> & <script>x()</script>";
     const struct {
         const char* name;
@@ -61,6 +64,8 @@ TEST(ErrorMessage, EveryFailureIsTheClientsSentenceThenTheServersWordsMarkedAsTh
          [&] { return refused("400") + " " + said("first line second line"); }},
         {"very long", "ApiError(400 x): " + longWords, [&] { return refused("400") + said(longShown); },
          [&] { return refused("400") + " " + said(longShown); }},
+        {"one very long word", "ApiError(400 x): " + oneWord, [&] { return refused("400") + said(oneWordShown); },
+         [&] { return refused("400") + " " + said(oneWordShown); }},
         {"looks like HTML", "ApiError(400 x): " + html, [&] { return refused("400") + said(html); }, [&] { return refused("400") + " " + said(html); }},
         {"a web page", "ApiError(502 UNKNOWN): <html><body>Bad Gateway</body></html>", [&] { return serverError("502"); },
          [&] { return serverError("502"); }},
