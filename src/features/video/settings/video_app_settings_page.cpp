@@ -235,10 +235,9 @@ QCoro::Task<void> VideoAppSettingsPage::_testTmdb() {
         const auto ok = answer.find("ok");
         const std::optional<bool> works = ok != answer.end() && ok->is_boolean() ? std::optional<bool>(ok->get<bool>()) : std::nullopt;
         const auto text = [works, message = lenient::textOr(answer, "message", QString()).trimmed(), latency = lenient::wholeOrZero(answer, "latencyMs")] {
-            const QString ms = QString::number(latency);
-            if (works == true) return nas::tr(QStringLiteral("video.tmdb.testOk"), {{QStringLiteral("ms"), ms}});
-            const QString sentence = works == false ? nas::tr(QStringLiteral("video.tmdb.testFailed"))
-                                                    : nas::tr(QStringLiteral("video.tmdb.testDone"), {{QStringLiteral("ms"), ms}});
+            const QString ms = QStringLiteral(" (%1 ms)").arg(latency);
+            if (works == true) return nas::tr(QStringLiteral("video.tmdb.testOk")) + ms;
+            const QString sentence = works == false ? nas::tr(QStringLiteral("video.tmdb.testFailed")) : nas::tr(QStringLiteral("video.tmdb.testDone")) + ms;
             return message.isEmpty() ? sentence : afterSentence(sentence, serverSaid(message));
         };
         if (snacks) ui::NasSnack::showOn(snacks, text, {.error = works == false, .icon = works == true});
