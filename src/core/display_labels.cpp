@@ -7,6 +7,7 @@
 #include "nas_core/i18n.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -80,16 +81,43 @@ QString label(const QString& value, std::initializer_list<LabelRow> rows) {
     return value;
 }
 
-bool holdsChinese(const QString& text) {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; });
-}
-
 // A server text about a field whose rule the client knows, in the interface's language.
 std::optional<QString> knownFieldError(const QString& text) {
     static const QRegularExpression portRange(QStringLiteral("^\\S+ must be a port from (\\d+) to (\\d+)$"));
     if (const QRegularExpressionMatch m = portRange.match(text); m.hasMatch())
         return tr(QStringLiteral("error.portRange"), {{QStringLiteral("from"), m.captured(1)}, {QStringLiteral("to"), m.captured(2)}});
+    // A number's range, for the server's settings the client shows by name.
+    static const QRegularExpression numberRange(QStringLiteral("^(\\w+) must be from (\\d+) to (\\d+)$"));
+    static const QHash<QString, QString> fieldLabels{{QStringLiteral("apiConcurrency"), QStringLiteral("settings.concurrency")}};
+    if (const QRegularExpressionMatch m = numberRange.match(text); m.hasMatch() && fieldLabels.contains(m.captured(1)))
+        return tr(QStringLiteral("error.fieldRange"), {{QStringLiteral("field"), tr(fieldLabels.value(m.captured(1)))},
+                                                       {QStringLiteral("from"), m.captured(2)}, {QStringLiteral("to"), m.captured(3)}});
     return std::nullopt;
+}
+
+// A server text the client knows, in the interface's language: a field's rule, or (in Chinese) a known text.
+std::optional<QString> knownServerText(const QString& words) {
+    if (const std::optional<QString> worded = knownFieldError(words)) return worded;
+    if (!chinese()) return std::nullopt;
+    const QString lower = words.toLower();
+    for (const auto& [en, zh] : knownErrors())
+        if (lower == en) return zh;
+    for (const auto& [en, zh] : knownErrors())
+        if (lower.contains(en)) return zh;
+    return std::nullopt;
+}
+
+// The most of the server's words a message shows (a stack trace or a page of text goes to the log only).
+constexpr int kServerWordsShown = 300;
+
+// The server's words on one line, cut where they run long: at a space where there is one in the second half, so
+// that a word (a token a caller masks afterwards) is not cut in two.
+QString shownServerWords(const QString& words) {
+    const QString line = words.simplified();
+    if (line.size() <= kServerWordsShown) return line;
+    const qsizetype space = line.lastIndexOf(u' ', kServerWordsShown - 1);
+    const qsizetype end = space > kServerWordsShown / 2 ? space : kServerWordsShown - 1;
+    return line.left(end).trimmed() + QChar(0x2026);
 }
 
 // Whether an error answer carried words of the server's own: not an empty body, not our "HTTP <status>" stand-in
@@ -102,6 +130,39 @@ bool serverGaveMessage(const ApiError& error) {
 QString statusLabel(qint64 status) {
     return tr(status >= 500 ? QStringLiteral("error.server") : QStringLiteral("error.refused"),
               {{QStringLiteral("status"), QString::number(status)}});
+}
+
+// The server's words about a failure as the user reads them: a text the client knows in the interface's language,
+// else the client's sentence (from the answer's status where there is one) and then the words marked as the server's.
+QString wordedServerFailure(const QString& words, std::optional<qint64> status) {
+    if (const std::optional<QString> known = knownServerText(words)) return *known;
+    const QString sentence = status ? statusLabel(*status) : tr(QStringLiteral("error.serverDeclined"));
+    return afterSentence(sentence, serverSaid(words));
+}
+
+// Whether `text` begins with the label `key` whatever fills its places.
+bool startsWithLabel(const QString& text, const QString& key, std::initializer_list<const char*> places) {
+    static const QString hole = QStringLiteral("\x01");
+    TrParams params;
+    for (const char* place : places) params.add(QString::fromLatin1(place), hole);
+    QStringList parts = tr(key, params).split(hole);
+    for (QString& part : parts) part = QRegularExpression::escape(part);
+    return QRegularExpression(QStringLiteral("^") + parts.join(QStringLiteral(".+?"))).match(text).hasMatch();
+}
+
+// Whether a text is already a failure as the client words it: a layer that kept the worded text (a service's answer)
+// hands it on, and its words are not the server's a second time.
+bool wordedByTheClient(const QString& text) {
+    const QString marker = tr(QStringLiteral("error.serverSaid"), {{QStringLiteral("words"), QString()}}).trimmed();
+    if (!marker.isEmpty() && text.contains(marker)) return true;
+    if (startsWithLabel(text, QStringLiteral("error.server"), {"status"}) || startsWithLabel(text, QStringLiteral("error.refused"), {"status"}) ||
+        startsWithLabel(text, QStringLiteral("error.portRange"), {"from", "to"}) ||
+        startsWithLabel(text, QStringLiteral("error.fieldRange"), {"field", "from", "to"}))
+        return true;
+    for (const char* key : {"error.serverDeclined", "error.cannotConnect", "error.timeout", "error.connectionLost", "error.network",
+                            "error.badAnswer", "error.localFile", "error.notSignedIn", "error.unexpected"})
+        if (text.startsWith(tr(QString::fromLatin1(key)))) return true;
+    return std::any_of(knownErrors().begin(), knownErrors().end(), [&text](const auto& row) { return row.second == text; });
 }
 
 QString transportLabel(TransportError::Kind kind) {
@@ -156,25 +217,38 @@ std::optional<qint64> bareStatus(const QString& text) {
 
 }  // namespace
 
-QString errorMessageOf(const QString& errorText) {
-    static const QRegularExpression apiPrefix(QStringLiteral("^ApiError\\([^)]*\\):\\s*"));
+namespace {
+
+// A failure kept as text (module doc in the header): its stored forms worded, the prefixes of our own text forms
+// removed; what is left is the server's words when `plainIsServers`, else a text of the client's own.
+QString wordedFailureText(const QString& errorText, bool plainIsServers) {
+    static const QRegularExpression apiPrefix(QStringLiteral("^ApiError\\((\\d+)[^)]*\\):\\s*"));
     static const QRegularExpression kindPrefix(QStringLiteral("^(Bad state|StateError|Exception|FormatException|SocketException|ArgumentError):\\s*"));
     QString text = errorText.trimmed();
     if (const std::optional<QString> label = debugFormLabel(text)) return *label;
     if (const std::optional<QString> words = notStoredText(text)) return *words;
-    text.remove(apiPrefix);
+    std::optional<qint64> status;
+    if (const QRegularExpressionMatch m = apiPrefix.match(text); m.hasMatch()) {
+        status = m.captured(1).toLongLong();
+        text.remove(0, m.capturedLength());
+    }
+    const bool prefixed = kindPrefix.match(text).hasMatch();
     text.remove(kindPrefix);
-    if (const std::optional<qint64> status = bareStatus(text)) return statusLabel(*status);
+    if (const std::optional<qint64> bare = bareStatus(text)) return statusLabel(*bare);
     if (text.isEmpty()) return text;
-    if (const std::optional<QString> worded = knownFieldError(text)) return *worded;
-    if (!chinese()) return text;
-    const QString lower = text.toLower();
-    for (const auto& [en, zh] : knownErrors())
-        if (lower == en) return zh;
-    for (const auto& [en, zh] : knownErrors())
-        if (lower.contains(en)) return zh;
-    return text;
+    if (text.startsWith(u'<') && status) return statusLabel(*status);
+    if (wordedByTheClient(text)) return text;
+    if (!status && !prefixed && !plainIsServers) return knownServerText(text).value_or(text);
+    return wordedServerFailure(text, status);
 }
+
+}  // namespace
+
+// Every failure reads as a sentence of the client's in the interface's language: where the server gave words of its
+// own, a server text the client knows (a field's rule, in Chinese a known text) is said in the interface's language,
+// other words follow the client's sentence marked as the server's ("The server refused the request (HTTP 409). The
+// server said: …"); where it gave none (a bare status, a web page) or no answer came, a label of what happened.
+QString errorMessageOf(const QString& errorText) { return wordedFailureText(errorText, true); }
 
 QString afterSentence(const QString& sentence, const QString& next) {
     if (sentence.isEmpty() || next.isEmpty()) return sentence + next;
@@ -182,21 +256,15 @@ QString afterSentence(const QString& sentence, const QString& next) {
 }
 
 QString serverSaid(const QString& words) {
-    if (const std::optional<QString> worded = knownFieldError(words)) return *worded;
-    if (chinese()) {
-        const QString lower = words.toLower();
-        for (const auto& [en, zh] : knownErrors())
-            if (lower.contains(en)) return zh;
-        if (holdsChinese(words)) return words;
-    }
-    return tr(QStringLiteral("error.serverSaid"), {{QStringLiteral("words"), words}});
+    if (const std::optional<QString> known = knownServerText(words)) return *known;
+    return tr(QStringLiteral("error.serverSaid"), {{QStringLiteral("words"), shownServerWords(words)}});
 }
 
 QString errorMessageOf(const std::exception& error) {
     // A server error with a message of its own keeps its "ApiError(...): " form (removed above); without one, and
     // for failures that never reached the server, the user gets a label of what happened, not our debug text.
     if (const auto* e = dynamic_cast<const ApiError*>(&error)) {
-        return serverGaveMessage(*e) ? errorMessageOf(e->toString()) : statusLabel(e->status());
+        return serverGaveMessage(*e) ? wordedServerFailure(e->errorMessage().trimmed(), e->status()) : statusLabel(e->status());
     }
     if (const auto* e = dynamic_cast<const TransportError*>(&error)) return transportLabel(e->kind());
     if (dynamic_cast<const FormatError*>(&error) || dynamic_cast<const RecordTypeError*>(&error) ||
@@ -205,7 +273,8 @@ QString errorMessageOf(const std::exception& error) {
     }
     if (dynamic_cast<const LocalFileError*>(&error)) return tr(QStringLiteral("error.localFile"));
     if (dynamic_cast<const NotSignedInError*>(&error)) return tr(QStringLiteral("error.notSignedIn"));
-    if (const auto* e = dynamic_cast<const Error*>(&error)) return errorMessageOf(e->message());
+    // Our own failures carry our own text (already in the interface's language, or a kind the wording knows).
+    if (const auto* e = dynamic_cast<const Error*>(&error)) return wordedFailureText(e->message(), false);
     // A library's failure: its text is for the log, not for the user.
     qWarning().noquote() << "[error]" << QString::fromUtf8(error.what());
     return tr(QStringLiteral("error.unexpected"));

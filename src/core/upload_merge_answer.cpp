@@ -1,5 +1,7 @@
 #include "core/upload_merge_answer.h"
 
+#include "core/display_labels.h"
+
 #include "nas_core/i18n.h"
 
 #include <QDir>
@@ -33,8 +35,7 @@ QString serverPathForm(const QString& path) {
 QString notStoredWords(const QString& what, const QString& detail, const QString& reason) {
     QString text = tr(QStringLiteral("upload.") + what);
     if (!detail.isEmpty()) text = tr(QStringLiteral("upload.notStoredDetail"), {{QStringLiteral("what"), text}, {QStringLiteral("detail"), detail}});
-    if (!reason.isEmpty()) text = tr(QStringLiteral("upload.notStoredBecause"), {{QStringLiteral("what"), text}, {QStringLiteral("reason"), reason}});
-    return text;
+    return reason.isEmpty() ? text : afterSentence(text, serverSaid(reason));
 }
 
 [[noreturn]] void notStored(const char* what, const QString& reason, const QString& detail = {}) {

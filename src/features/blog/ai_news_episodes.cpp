@@ -276,7 +276,8 @@ QWidget* AiNewsPage::_episodeTile(const BlogEpisodeItem& e) {
     factLine->setWrapping(true);  // a narrow window shows the facts on two lines rather than cut
     text->addWidget(factLine);
     if (e.status == QLatin1String("failed") && e.error && !e.error->isEmpty()) {
-        auto* error = ui::makeLabel(*e.error, 12, QFont::Normal, ui::NasTextColor::danger());
+        // The server's reason for the failure, marked as its words.
+        auto* error = ui::makeLabel(serverSaid(*e.error), 12, QFont::Normal, ui::NasTextColor::danger());
         error->setWrapping(true);
         error->setMaximumHeight(error->fontMetrics().lineSpacing() * 2 + 2);
         text->addWidget(error);

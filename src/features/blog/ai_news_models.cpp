@@ -81,7 +81,7 @@ QWidget* modelCard(QWidget* title, const CardInputs& in) {
         ui::NasElidedLabel* notice = nullptr;
         if (s.failed) notice = ui::makeLabel(nas::tr(in.texts.key("failed"), {{"error", s.error}}), 12, QFont::Normal, ui::NasTextColor::danger());
         else if (s.cancelled) notice = ui::makeLabel(nas::tr(in.texts.key("cancelled")), 12, QFont::Normal, ui::NasTextColor::state(kNoticeAmber));
-        else if (in.reason && !in.reason->isEmpty()) notice = ui::makeLabel(*in.reason, 12, QFont::Normal, ui::NasTextColor::state(kNoticeAmber));
+        else if (in.reason && !in.reason->isEmpty()) notice = ui::makeLabel(serverSaid(*in.reason), 12, QFont::Normal, ui::NasTextColor::state(kNoticeAmber));
         if (notice) {
             notice->setObjectName(QStringLiteral("modelNotice"));
             notice->setWrapping(true);

@@ -1,5 +1,6 @@
 #include "features/transfer/transfer_rows.h"
 
+#include "core/display_labels.h"
 #include "nas_core/api/models/transfer.h"
 #include "nas_core/i18n.h"
 
@@ -73,7 +74,8 @@ QString transferStateLine(const TransferSession& session) {
     if (state == QLatin1String("canceled")) return tr(QStringLiteral("transfer.canceled"));
     if (state == QLatin1String("paused")) return tr(QStringLiteral("transfer.paused"));
     if (state == QLatin1String("failed"))
-        return tr(QStringLiteral("transfer.failed"), {{QStringLiteral("error"), session.error.value_or(QString())}});
+        // A server-listed session's reason is the server's words; this client's own are already worded.
+        return tr(QStringLiteral("transfer.failed"), {{QStringLiteral("error"), errorMessageOf(session.error.value_or(QString()))}});
     return tr(QStringLiteral("transfer.queued"));
 }
 

@@ -199,7 +199,11 @@ QCoro::Task<void> TransmissionPage::runAction(QStringList hashes, QString action
     bool timedOut = false;
     try {
         const Json answer = co_await client->ptTorrentAction(body);
-        if (!lenient::isTrue(answer, "ok")) failure = errorMessageOf(lenient::textOr(answer, "message", QString()));
+        // A refusal without words is a failure too; the server's words are told as its.
+        if (!lenient::isTrue(answer, "ok")) {
+            const QString message = lenient::textOr(answer, "message", QString()).trimmed();
+            failure = message.isEmpty() ? nas::tr(QStringLiteral("error.serverDeclined")) : serverSaid(message);
+        }
     } catch (...) {
         failure = errorMessageOf(std::current_exception());
         timedOut = isTimeout(std::current_exception());
@@ -209,7 +213,7 @@ QCoro::Task<void> TransmissionPage::runAction(QStringList hashes, QString action
     if (failure.isEmpty()) {
         clearSelection();
     } else {
-        ui::NasSnack::show(this, [failure, timedOut] { return t("transmission.actionFailed") + QStringLiteral(": ") + actionFailureText(failure, timedOut); });
+        ui::NasSnack::show(this, [failure, timedOut] { return t("transmission.actionFailed") + QStringLiteral(": ") + actionFailureText(failure, timedOut); }, true);
     }
     co_await load(true);
 }
@@ -350,7 +354,7 @@ QWidget* TransmissionPage::buildList() {
     if (none) {
         const bool ok = _listing.ok;
         auto* empty = new ui::NasEmptyState(t(ok ? "transmission.empty" : "transmission.noDaemon"),
-                                            ok || _listing.message.isEmpty() ? t("transmission.emptyHint") : _listing.message,
+                                            ok || _listing.message.trimmed().isEmpty() ? t("transmission.emptyHint") : serverSaid(_listing.message.trimmed()),
                                             ok ? ui::NasIcon::download : ui::NasIcon::errorOutline);
         empty->setObjectName(QStringLiteral("torrentEmpty"));
         column->addWidget(empty);

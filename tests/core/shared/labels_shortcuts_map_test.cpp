@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace nas {
 namespace {
@@ -17,53 +18,82 @@ void useLocale(const char* locale) {
     test::runTask(I18n::instance().load(QString::fromLatin1(locale)));
 }
 
-TEST(ErrorMessage, PrefixesAndKnownTextsPerLanguage) {
+// Every failure reads as a sentence of the client's in the interface's language; the server's own words follow it,
+// marked as the server's, on one line and cut where they run long; a server text whose meaning the client knows is
+// said in the interface's language instead. The words are kept as the server gave them (a label shows them as plain
+// text), and a text already worded by the client is not worded again.
+TEST(ErrorMessage, EveryFailureIsTheClientsSentenceThenTheServersWordsMarkedAsTheirs) {
+    const auto said = [](const QString& words) { return tr("error.serverSaid", {{"words", words}}); };
+    const auto refused = [](const char* status) { return tr("error.refused", {{"status", status}}); };
+    const auto serverError = [](const char* status) { return tr("error.server", {{"status", status}}); };
+    const QString declined = tr("error.serverDeclined");
+    const QString longWords = QString("word ").repeated(200);
+    const QString longShown = QString("word ").repeated(59) + QString::fromUtf8("word\u2026");
+    // One long word is cut where the room ends; words are cut between them.
+    const QString oneWord = QString("x").repeated(400);
+    const QString oneWordShown = QString("x").repeated(299) + QString::fromUtf8("\u2026");
+    const QString html = "name <b>bold</b> & <script>x()</script>";
     const struct {
+        const char* name;
         QString error;
-        QString chinese;
-        QString english;
+        // Parts of the expected text: the client's sentence and the server's words as shown (none: the sentence alone).
+        std::function<QString()> chinese, english;
     } cases[] = {
-        {"", "", ""},
-        {"   ", "", ""},
-        {"ApiError(404 NOT_FOUND): not found", QString::fromUtf8("未找到"), "not found"},
-        {"ApiError(500 UNKNOWN): Exception: timed out after 30s", QString::fromUtf8("请求超时"), "timed out after 30s"},
-        {"Bad state: no element", "no element", "no element"},
-        {"Unauthorized", QString::fromUtf8("登录已失效，请重新登录"), "Unauthorized"},
-        {"keep Exception: inside", "keep Exception: inside", "keep Exception: inside"},
-        {"file not found: forbidden", QString::fromUtf8("未找到"), "file not found: forbidden"},
-        {"Transmission URL not configured", QString::fromUtf8("未配置 Transmission 地址"), "Transmission URL not configured"},
+        {"nothing", "  ", [] { return QString(); }, [] { return QString(); }},
+        {"server words with a status", "ApiError(400 bad_request): quota reached", [&] { return refused("400") + said("quota reached"); },
+         [&] { return refused("400") + " " + said("quota reached"); }},
+        {"server words an answer carried", "quota reached", [&] { return declined + said("quota reached"); },
+         [&] { return declined + " " + said("quota reached"); }},
+        {"server words in our kept form", "Bad state: quota reached", [&] { return declined + said("quota reached"); },
+         [&] { return declined + " " + said("quota reached"); }},
+        {"a bare status", "ApiError(503 UNKNOWN): HTTP 503", [&] { return serverError("503"); }, [&] { return serverError("503"); }},
+        {"a known text", "ApiError(409 conflict): the name is taken", [] { return QString::fromUtf8("该名称已被占用"); },
+         [&] { return refused("409") + " " + said("the name is taken"); }},
+        {"a known text inside others", "ApiError(500 UNKNOWN): Exception: timed out after 30s", [] { return QString::fromUtf8("请求超时"); },
+         [&] { return serverError("500") + " " + said("timed out after 30s"); }},
+        {"a field's rule", "ApiError(400 bad_request): httpPort must be a port from 1 to 65535",
+         [] { return tr("error.portRange", {{"from", "1"}, {"to", "65535"}}); }, [] { return tr("error.portRange", {{"from", "1"}, {"to", "65535"}}); }},
+        {"a number's range of a field the client shows", "ApiError(400 bad_request): apiConcurrency must be from 0 to 256",
+         [] { return tr("error.fieldRange", {{"field", tr("settings.concurrency")}, {"from", "0"}, {"to", "256"}}); },
+         [] { return tr("error.fieldRange", {{"field", tr("settings.concurrency")}, {"from", "0"}, {"to", "256"}}); }},
+        {"a number's range of a field the client does not show", "ApiError(400 bad_request): oddKnob must be from 0 to 9",
+         [&] { return refused("400") + said("oddKnob must be from 0 to 9"); }, [&] { return refused("400") + " " + said("oddKnob must be from 0 to 9"); }},
+        {"Chinese words of the server's", "ApiError(400 bad_request): 名称无效", [&] { return refused("400") + said(QString::fromUtf8("名称无效")); },
+         [&] { return refused("400") + " " + said(QString::fromUtf8("名称无效")); }},
+        {"lines", "ApiError(400 x): first line\n  second line", [&] { return refused("400") + said("first line second line"); },
+         [&] { return refused("400") + " " + said("first line second line"); }},
+        {"very long", "ApiError(400 x): " + longWords, [&] { return refused("400") + said(longShown); },
+         [&] { return refused("400") + " " + said(longShown); }},
+        {"one very long word", "ApiError(400 x): " + oneWord, [&] { return refused("400") + said(oneWordShown); },
+         [&] { return refused("400") + " " + said(oneWordShown); }},
+        {"looks like HTML", "ApiError(400 x): " + html, [&] { return refused("400") + said(html); }, [&] { return refused("400") + " " + said(html); }},
+        {"a web page", "ApiError(502 UNKNOWN): <html><body>Bad Gateway</body></html>", [&] { return serverError("502"); },
+         [&] { return serverError("502"); }},
     };
     for (const char* locale : {"zh-CN", "en-US"}) {
         useLocale(locale);
         const bool zh = QString::fromLatin1(locale).startsWith("zh");
-        for (const auto& c : cases) EXPECT_EQ(errorMessageOf(c.error), zh ? c.chinese : c.english) << c.error.toStdString() << " " << locale;
+        for (const auto& c : cases) {
+            const QString worded = errorMessageOf(c.error);
+            EXPECT_EQ(worded, zh ? c.chinese() : c.english()) << c.name << " " << locale;
+            EXPECT_EQ(errorMessageOf(worded), worded) << c.name << " worded twice, " << locale;
+        }
     }
-    useLocale("en-US");
-    EXPECT_EQ(errorMessageOf(std::make_exception_ptr(ApiError(404, "NOT_FOUND", "gone"))), "gone");
-    EXPECT_EQ(errorMessageOf(std::exception_ptr()), "");
     useLocale("zh-CN");
 }
 
-// The server's English words in a Chinese interface are worded in Chinese where the client knows the text or the
-// field's rule; its other words stay as the server gave them.
-TEST(ErrorMessage, ServerWordsTheClientKnowsAreWordedInTheInterfacesLanguage) {
+// The same rule over caught failures: the server's words after the status sentence; our own failures in our words.
+TEST(ErrorMessage, CaughtFailuresFollowTheSameRule) {
     const auto said = [](const char* words) { return tr("error.serverSaid", {{"words", QString::fromUtf8(words)}}); };
-    const QString portRange = tr("error.portRange", {{"from", "1"}, {"to", "65535"}});
-    const struct {
-        const char* error;
-        QString chinese, english;
-    } cases[] = {
-        {"ApiError(409 conflict): the name is taken", QString::fromUtf8("该名称已被占用"), "the name is taken"},
-        {"ApiError(400 bad_request): httpPort must be a port from 1 to 65535", portRange, portRange},
-        {"ApiError(400 bad_request): quota reached", "quota reached", "quota reached"},
-        {"ApiError(400 bad_request): 名称无效", QString::fromUtf8("名称无效"), QString::fromUtf8("名称无效")},
-    };
     for (const char* locale : {"zh-CN", "en-US"}) {
         useLocale(locale);
-        const bool zh = QString::fromLatin1(locale).startsWith("zh");
-        for (const auto& c : cases) EXPECT_EQ(errorMessageOf(QString::fromUtf8(c.error)), zh ? c.chinese : c.english) << c.error << " " << locale;
+        EXPECT_EQ(errorMessageOf(std::make_exception_ptr(ApiError(404, "NOT_FOUND", "gone"))),
+                  afterSentence(tr("error.refused", {{"status", "404"}}), said("gone")));
+        // A text of the client's own, already in the interface's language, is not the server's.
+        EXPECT_EQ(errorMessageOf(std::make_exception_ptr(Error(tr("settings.tlsNotText", {{"file", "a.pem"}})))),
+                  tr("settings.tlsNotText", {{"file", "a.pem"}}));
+        EXPECT_EQ(errorMessageOf(std::exception_ptr()), "");
     }
-    // Told after a sentence of the client's own: the server's words as its, in either language.
     useLocale("en-US");
     EXPECT_EQ(afterSentence("Site test failed.", serverSaid("no credentials stored")), "Site test failed. " + said("no credentials stored"));
     useLocale("zh-CN");
@@ -80,7 +110,8 @@ TEST(ErrorMessage, SaysWhatHappenedWhereTheServerGaveNoWordsOfItsOwn) {
         std::exception_ptr error;
         QString expected;
     } cases[] = {
-        {"server message", std::make_exception_ptr(ApiError(409, "conflict", "the name is taken")), "the name is taken"},
+        {"server message", std::make_exception_ptr(ApiError(409, "conflict", "the name is taken")),
+         status("error.refused", "409") + " " + tr("error.serverSaid", {{"words", "the name is taken"}})},
         {"bare 500", std::make_exception_ptr(ApiError::from(ApiResponse(500, {}))), status("error.server", "500")},
         {"HTML error page", std::make_exception_ptr(ApiError::from(ApiResponse(502, "<html><body><h1>502 Bad Gateway</h1></body></html>"))),
          status("error.server", "502")},

@@ -50,14 +50,14 @@ TEST_F(PhotoUploaderTest, AnswerHandling) {
     const struct {
         int status;
         const char* body;
-        QString result;  // a path, or the failure as the user is told it: the server's own words, else its status
+        QString result;  // a path, or the failure as the user is told it: the status, then the server's own words marked as its, else the status alone
     } cases[] = {
         {200, "", "x.jpg"},
         {200, R"({"path":"/photos/2024/a.jpg"})", "/photos/2024/a.jpg"},
         {200, R"({"ok":true})", "x.jpg"},
         {201, R"({"path":"/p"})", tr("error.refused", {{"status", "201"}})},
-        {500, "disk full", "disk full"},
-        {500, R"({"code":"full","message":"disk full"})", "disk full"},
+        {500, "disk full", afterSentence(tr("error.server", {{"status", "500"}}), tr("error.serverSaid", {{"words", "disk full"}}))},
+        {500, R"({"code":"full","message":"disk full"})", afterSentence(tr("error.server", {{"status", "500"}}), tr("error.serverSaid", {{"words", "disk full"}}))},
         {502, "<html>bad gateway</html>", tr("error.server", {{"status", "502"}})},
     };
     for (const auto& c : cases) {

@@ -263,6 +263,11 @@ TEST_F(AiNewsPageTest, ResynthesisFollowsTheEpisodeAgain) {
     for (const auto& e : page->episodes())
         if (e.status == QLatin1String("failed")) failed = e;
     ASSERT_FALSE(failed.id.isEmpty());
+    // The server's reason for the failure shows as its words, not as the client's.
+    ASSERT_TRUE(failed.error.has_value());
+    const QString reason = tr("error.serverSaid", {{"words", *failed.error}});
+    const auto labels = page->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](QLabel* l) { return l->text() == reason; })) << reason.toStdString();
     runDetached(page->_resynthEpisode(failed));
     ASSERT_TRUE(spinUntil([&] { return page->pollingId() == failed.id; }));
     ASSERT_TRUE(spinUntil([&] { return !page->pollingId().has_value(); }, 10s));

@@ -7,6 +7,7 @@
 #include "features/discover_core/discover_typed_answers.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "support/page_fixture.h"
+#include "support/server_words.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -97,7 +98,7 @@ TEST_F(SettingsPageTest, ChecksAndScan) {
     EXPECT_EQ(scan->text(), dtr("discover_scanning"));
     ASSERT_TRUE(spinUntil([&] { return scan->isEnabled(); }));
     EXPECT_EQ(scan->text(), dtr("discover_scan_now"));
-    EXPECT_TRUE(spinUntil([&] { return snacks->currentText().contains("scanner busy"); })) << snacks->currentText().toStdString();
+    EXPECT_TRUE(spinUntil([&] { return snacks->currentText().contains(toldByServer(503, "scanner busy")); })) << snacks->currentText().toStdString();
     EXPECT_FALSE(fake.server->callsTo("GET /api/v1/pt/downloads").empty()) << "the lists reload whatever the outcome";
 }
 

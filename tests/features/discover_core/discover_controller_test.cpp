@@ -3,6 +3,7 @@
 #include "features/discover/core/discover_controller.h"
 #include "nas_core/detached_task.h"
 #include "support/run_task.h"
+#include "support/server_words.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,7 @@ TEST_F(DiscoverControllerTest, ACatalogueOrSearchThatGetsNoAnswerTellsWhy) {
     fake.server->fail("GET /api/v1/discover/catalog", 503, "catalogue unavailable");
     controller.openCatalog("today");
     EXPECT_TRUE(spinUntil([&] { return !controller.catalogLoading() && !controller.catalogError().isEmpty(); }));
-    EXPECT_TRUE((*controller.catalogError()).contains("catalogue unavailable")) << (*controller.catalogError()).toStdString();
+    EXPECT_EQ(*controller.catalogError(), toldByServer(503, "catalogue unavailable")) << (*controller.catalogError()).toStdString();
     EXPECT_TRUE(controller.catalogItems().empty());
     fake.server->on("GET /api/v1/discover/catalog", [](const DiscoverCall&) { return DiscoverAnswer{200, cataloguePage(1, 3, 1, 1), 0}; });
     runTask(controller.loadCatalog());
@@ -88,7 +89,7 @@ TEST_F(DiscoverControllerTest, ACatalogueOrSearchThatGetsNoAnswerTellsWhy) {
 
     fake.server->fail("GET /api/v1/discover/search", 503, "search unavailable");
     runTask(controller.searchMediaKeyword("quiet"));
-    EXPECT_TRUE((*controller.mediaSearchError()).contains("search unavailable")) << (*controller.mediaSearchError()).toStdString();
+    EXPECT_EQ(*controller.mediaSearchError(), toldByServer(503, "search unavailable")) << (*controller.mediaSearchError()).toStdString();
     EXPECT_TRUE(controller.mediaResults().empty());
     fake.server->on("GET /api/v1/discover/search", [](const DiscoverCall&) { return DiscoverAnswer{200, cataloguePage(1, 2, 1, 1), 0}; });
     runTask(controller.searchMediaKeyword("quiet"));
@@ -271,7 +272,7 @@ TEST_F(DiscoverControllerTest, DeletingATaskBackToTheWantedList) {
     fake.server->fail("POST /api/v1/pt/downloads/action", 500, "downloader offline");
     const auto failed = runTask(controller.deleteTask(withMedia, true));
     EXPECT_FALSE(failed.success);
-    EXPECT_EQ(failed.message, "downloader offline");
+    EXPECT_EQ(failed.message, toldByServer(500, "downloader offline"));
     EXPECT_EQ(fake.server->callsTo("POST /api/v1/discover/favorites/set").size(), 1u);
 }
 
@@ -309,7 +310,7 @@ TEST_F(DiscoverControllerTest, FailuresLeaveStateAndReportMessages) {
     fake.server->fail("POST /api/v1/pt/downloads/submit", 409, "already queued");
     const auto submitted = runTask(controller.submitCandidate(3));
     EXPECT_FALSE(submitted.success);
-    EXPECT_EQ(submitted.message, "already queued");
+    EXPECT_EQ(submitted.message, toldByServer(409, "already queued"));
 
     fake.server->on("POST /api/v1/video/source/list", Json{{"items", {{{"id", "s"}, {"path", "/m"}}, "junk", 3}}});
     runTask(controller.loadVideoSources());

@@ -3,6 +3,7 @@
 #include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/navigation/nas_overflow_actions.h"
 #include "testserver/file_tree.h"
+#include "support/server_words.h"
 
 #include <QLabel>
 
@@ -74,7 +75,7 @@ TEST_F(FilesBrowseTest, FailedListingShowsErrorAndRetryKeepsEntries) {
     const QStringList before = shownNames();
     browseTo("/nowhere");
     ASSERT_TRUE(page->error());
-    EXPECT_EQ(*page->error(), "no such folder");  // the server's words, not our debug form
+    EXPECT_EQ(*page->error(), toldByServer(404, "no such folder"));  // the server's words, not our debug form
     EXPECT_EQ(shownNames(), before);
     auto* error = find<ui::NasErrorState>("filesError");
     ASSERT_TRUE(error);

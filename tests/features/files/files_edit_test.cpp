@@ -1,5 +1,6 @@
 #include "features/files/files_page_fixture.h"
 #include "nas_core/api/json/json_parse.h"
+#include "support/server_words.h"
 
 namespace nas {
 namespace {
@@ -89,7 +90,7 @@ TEST_F(FilesEditTest, ServerRefusalIsShownInTheServersWords) {
     browseTo("/share/docs");
     page->_rename(entry("readme.txt"));
     answerPrompt("notes 2024.md");
-    EXPECT_EQ(nextSnack(), "the name is taken: /share/docs/notes 2024.md");
+    EXPECT_EQ(nextSnack(), toldByServer(409, "the name is taken: /share/docs/notes 2024.md"));
     EXPECT_TRUE(snacks->currentOptions().error);
 }
 
@@ -118,7 +119,7 @@ TEST_F(FilesEditTest, DeleteWithPerPathFailureShowsItAndListsAgain) {
     const int listings = requestsTo("/api/v1/files/list");
     page->_delete(entry("readme.txt"));
     answerConfirm(true);
-    EXPECT_EQ(nextSnack(), "locked");
+    EXPECT_EQ(nextSnack(), afterSentence(tr("error.serverDeclined"), tr("error.serverSaid", {{"words", "locked"}})));
     EXPECT_TRUE(spinUntil([&] { return requestsTo("/api/v1/files/list") == listings + 1; }));
 }
 

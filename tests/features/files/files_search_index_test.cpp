@@ -2,6 +2,7 @@
 
 #include "nas_core/i18n.h"
 #include "nas_ui/format/format_helpers.h"
+#include "support/server_words.h"
 
 #include <QLabel>
 
@@ -73,7 +74,7 @@ TEST_F(FilesSearchIndexTest, IndexSaysItStartedOrThatOneIsRunning) {
     openPage();
     server.addKnob({.pathRegex = "/api/v1/files/index", .status = 500, .body = R"({"code":"x","message":"down"})"});
     page->_index();
-    EXPECT_EQ(nextSnack(), "Error\uFF1Adown");
+    EXPECT_EQ(nextSnack(), "Error\uFF1A" + toldByServer(500, "down"));
 }
 
 }  // namespace

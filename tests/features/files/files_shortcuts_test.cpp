@@ -2,6 +2,7 @@
 #include "nas_core/i18n.h"
 #include "nas_ui/mobile/nas_app_scaffold.h"
 #include "nas_ui/mobile/nas_tab_bar.h"
+#include "support/server_words.h"
 
 namespace nas {
 namespace {
@@ -56,12 +57,12 @@ struct ForgetCase {
 
 TEST_F(FilesShortcutsTest, OnlyAFolderTheServerSaysIsGoneIsForgotten) {
     const ForgetCase cases[] = {
-        {"not found", [](testserver::TestServer&) {}, false, "no such folder"},
+        {"not found", [](testserver::TestServer&) {}, false, toldByServer(404, "no such folder")},
         {"unavailable",
          [](testserver::TestServer& s) {
              s.addKnob({.pathRegex = "/api/v1/files/list", .status = 503, .body = R"({"code":"busy","message":"later"})"});
          },
-         true, "later"},
+         true, toldByServer(503, "later")},
         {"broken answer", [](testserver::TestServer& s) { s.addKnob({.pathRegex = "/api/v1/files/list", .cutBody = true}); },
          true, tr("error.connectionLost")},
         {"offline", [](testserver::TestServer& s) { s.stop(); }, true, tr("error.cannotConnect")},

@@ -1,5 +1,6 @@
 // Switching the language while the real window runs: every app's page shows the new language at once.
 #include "features/feature_pages.h"
+#include "core/display_labels.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/feedback/nas_states.h"
@@ -15,6 +16,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -210,6 +212,34 @@ TEST_F(LanguageSwitchTest, QtsOwnTextsFollowTheInterfaceLanguage) {
     runTask(setLocale(QStringLiteral("zh-CN"), settings.store));
     spinFor(20ms);
     EXPECT_EQ(cancel(), QStringLiteral("取消"));
+}
+
+// The server's own words in a failure come after the client's sentence, marked as the server's, in the language on
+// screen and as plain text (words that look like markup show as typed); a switch words the failure anew.
+TEST_F(LanguageSwitchTest, TheServersOwnWordsFollowTheClientsSentenceAsPlainText) {
+    AppShell* shell = startSignedIn(true);
+    ASSERT_TRUE(shell);
+    const QString words = QStringLiteral("disk <b>asleep</b>");
+    server.addKnob({.pathRegex = "/api/v1/files/list", .status = 500, .body = R"({"code":"x","message":"disk <b>asleep</b>"})"});
+    shell->open(QStringLiteral("files"));
+    QWidget* page = shell->pageFor(QStringLiteral("files"));
+    ASSERT_TRUE(page);
+    const auto shown = [page]() -> QLabel* {
+        for (ui::NasErrorState* view : page->findChildren<ui::NasErrorState*>())
+            if (view->isVisible())
+                for (QLabel* label : view->findChildren<QLabel*>())
+                    if (label->isVisible() && label->text() == view->message()) return label;
+        return nullptr;
+    };
+    const auto told = [&] { return afterSentence(tr(QStringLiteral("error.server"), {{QStringLiteral("status"), QStringLiteral("500")}}),
+                                                 tr(QStringLiteral("error.serverSaid"), {{QStringLiteral("words"), words}})); };
+    ASSERT_TRUE(spinUntil([&] { return shown() && shown()->text() == told(); })) << (shown() ? shown()->text().toStdString() : "no error view");
+    EXPECT_TRUE(shown()->text().startsWith(QString::fromUtf8("服务器返回了错误（HTTP 500）。服务器原话："))) << shown()->text().toStdString();
+    EXPECT_EQ(shown()->textFormat(), Qt::PlainText);
+    runTask(setLocale(QStringLiteral("en-US"), settings.store));
+    ASSERT_TRUE(spinUntil([&] { return shown() && shown()->text() == told(); })) << (shown() ? shown()->text().toStdString() : "no error view");
+    EXPECT_EQ(shown()->text(), QStringLiteral("The server answered with an error (HTTP 500). The server said: disk <b>asleep</b>"));
+    EXPECT_EQ(shown()->textFormat(), Qt::PlainText);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "support/language_switch.h"
 #include "support/run_task.h"
 #include "support/temp_settings.h"
+#include "support/server_words.h"
 #include "testserver/test_server.h"
 
 #include <QApplication>
@@ -140,7 +141,7 @@ TEST_F(HomePageTest, AFailureBeforeAnySuccessEndsLoadingWithEmptyValues) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(tileValue(*page, i), "\u2014");
     EXPECT_NE(page->findChild<QWidget*>("homeNoDisks"), nullptr);
     EXPECT_EQ(page->findChild<QWidget*>("homeSpinner"), nullptr);
-    EXPECT_EQ(page->staleNotice(), tr("home.statusFailed", {{"reason", "down"}}));
+    EXPECT_EQ(page->staleNotice(), tr("home.statusFailed", {{"reason", toldByServer(503, "down")}}));
 }
 
 TEST_F(HomePageTest, ASlowStatusAnswerIsNotAskedForAgainWhileItIsAwaited) {

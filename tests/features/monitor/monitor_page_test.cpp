@@ -2,6 +2,7 @@
 #include "features/monitor/monitor_page.h"
 #include "nas_ui/paint/text_label.h"
 #include "support/page_fixture.h"
+#include "support/server_words.h"
 #include "testserver/routes/system_knobs.h"
 
 #include <QStackedWidget>
@@ -85,7 +86,7 @@ TEST_F(MonitorPageTest, AFirstFailureIsShownALaterOneMarksTheLastFiguresOld) {
     server.addKnob({"/api/v1/system/monitor", "GET", 0, 503, R"({"code":"busy","message":"monitor unavailable"})"});
     open();
     ASSERT_TRUE(spinUntil([&] { return page->error().has_value(); }));
-    EXPECT_EQ(errorShown(), "monitor unavailable");
+    EXPECT_EQ(errorShown(), toldByServer(503, "monitor unavailable"));
     EXPECT_FALSE(showsFigures());
 
     server.clearKnobs();

@@ -5,6 +5,7 @@
 #include "features/music/shell/list/service/music_list_api_service.h"
 #include "features/music/shell/list/service/music_list_records.h"
 #include "music_fixture.h"
+#include "support/server_words.h"
 
 namespace nas::test {
 namespace {
@@ -80,12 +81,12 @@ TEST_F(MusicAdapterTest, AnswersOfEveryShape) {
     const Case cases[] = {
         {"204 without a body", 204, "", AnswerShape::object, true, "{}"},
         {"200 that is not JSON", 200, "<html>busy</html>", AnswerShape::object, true, "{}"},
-        {"500 with a text message", 500, R"({"message":"disk full"})", AnswerShape::object, false, "disk full"},
-        {"500 with a numeric message", 500, R"({"message":42})", AnswerShape::object, false, "42"},
+        {"500 with a text message", 500, R"({"message":"disk full"})", AnswerShape::object, false, toldByServer(500, "disk full")},
+        {"500 with a numeric message", 500, R"({"message":42})", AnswerShape::object, false, toldByServer(500, "42")},
         {"500 with a null message", 500, R"({"message":null})", AnswerShape::object, false, tr("error.server", {{"status", "500"}})},
         {"502 without a body", 502, "", AnswerShape::object, false, tr("error.server", {{"status", "502"}})},
-        {"401 of the music service alone", 401, R"({"message":"expired"})", AnswerShape::object, false, "expired"},
-        {"a list for an object", 200, "[1,2]", AnswerShape::object, false, "unexpected response type"},
+        {"401 of the music service alone", 401, R"({"message":"expired"})", AnswerShape::object, false, toldByServer(401, "expired")},
+        {"a list for an object", 200, "[1,2]", AnswerShape::object, false, tr("error.badAnswer")},
         {"a list for a list", 200, "[1,2]", AnswerShape::list, true, "[1,2]"},
     };
     server.clearRequests();

@@ -7,6 +7,7 @@
 #include "features/music/shell/list/service/music_batch_targets.h"
 #include "music_fixture.h"
 #include "nas_ui/controls/nas_button.h"
+#include "support/server_words.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -123,7 +124,7 @@ TEST_F(MusicBatchActionsTest, PlaylistPickAddAndRemove) {
     EXPECT_FALSE(runTask(music::removeIndexesFromPlayList({5}, picked->id, remove, [&] { ++done; })));
     EXPECT_EQ(rows.size(), 1u);
     EXPECT_EQ(done, 1);
-    EXPECT_EQ(toastText(), QStringLiteral("歌单已锁定"));
+    EXPECT_EQ(toastText(), toldByServer(400, QStringLiteral("歌单已锁定")));
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ TEST_F(MusicSourcesTest, AFailedUpdateIsUndoneBySourceIdAfterTheListChanged) {
     runTask(std::move(updating));
     ASSERT_EQ(controller.sources().size(), 1u);
     EXPECT_EQ(controller.sources()[0], recordings);  // the old record, at its new place
-    EXPECT_EQ(toastText(), QStringLiteral("folder is busy"));
+    EXPECT_EQ(toastText(), afterSentence(tr("error.serverDeclined"), tr("error.serverSaid", {{"words", "folder is busy"}})));
 
     // A success without data is a failure too.
     server.addKnob({.pathRegex = "/api/v1/music/compat/source/update", .status = 200, .body = "null", .times = 1});
@@ -147,6 +147,7 @@ TEST_F(MusicSourcesTest, AScanAlreadyRunningReadsAsSuch) {
 #include "features/music/shell/source_setting/view/music_source_settings_view.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/inputs/nas_switch.h"
+#include "support/server_words.h"
 
 #include <QComboBox>
 

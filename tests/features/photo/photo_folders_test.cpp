@@ -8,6 +8,7 @@
 #include "nas_ui/grid/nas_tile_grid.h"
 #include "photo_page_fixture.h"
 #include "shell/shell_back.h"
+#include "support/server_words.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -187,7 +188,7 @@ TEST_F(PhotoFoldersTest, AFailedDeletionKeepsTheSelection) {
     runDetached(page->deleteSelected());
     ASSERT_TRUE(spinUntil([&] { return openDialog<ui::NasTitledDialog>() != nullptr; }));
     click(openDialog<ui::NasTitledDialog>(), "deleteConfirm");
-    ASSERT_TRUE(waitSnack("Delete failed: read-only disk"));
+    ASSERT_TRUE(waitSnack("Delete failed: " + toldByServer(500, "read-only disk")));
     EXPECT_EQ(lastBody("/api/v1/photo/delete")["toTrash"], false);
     EXPECT_EQ(page->selected().size(), 1);
     EXPECT_TRUE(page->selecting());

@@ -7,6 +7,7 @@
 #include "nas_core/detached_task.h"
 #include "nas_ui/inputs/nas_dropdown.h"
 #include "photo_page_fixture.h"
+#include "support/server_words.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -66,7 +67,7 @@ TEST_F(PhotoSourceTest, AFolderThatIsAlreadyALibraryIsToldAsSuch) {
     struct Case {
         const char* name;
         std::optional<testserver::RouteKnob> knob;
-        const char* snack;
+        QString snack;
     };
     const Case cases[] = {
         {"stand-in conflict", std::nullopt, "This folder is already a source"},
@@ -78,7 +79,7 @@ TEST_F(PhotoSourceTest, AFolderThatIsAlreadyALibraryIsToldAsSuch) {
          "This folder is already a source"},
         {"409 only in the text", testserver::RouteKnob{.pathRegex = "/api/v1/photo/libraries", .method = "POST", .status = 400,
                                                          .body = R"({"code":"BAD","message":"quota 409 reached"})"},
-         "quota 409 reached"},
+         toldByServer(400, "quota 409 reached")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,7 +88,7 @@ TEST_F(PhotoSourceTest, AFolderThatIsAlreadyALibraryIsToldAsSuch) {
         if (c.knob) server.addKnob(*c.knob);
         runDetached(page->add());
         pickFolder(QStringLiteral("/photos/family"));
-        EXPECT_TRUE(waitSnack(QString::fromUtf8(c.snack)));
+        EXPECT_TRUE(waitSnack(c.snack));
     }
     EXPECT_EQ(requestsTo("/api/v1/photo/scan"), 0);
 }
@@ -119,7 +120,7 @@ TEST_F(PhotoSourceTest, ScansReportTheirResultOrFailureAndOnlyOneRunsAtATime) {
     page = open();
     server.addKnob({.pathRegex = "/api/v1/photo/scan", .status = 500, .body = R"({"code":"internal","message":"scanner offline"})"});
     click(page->findChild<QWidget*>("sourceCard:lib-1"), "sourceScan");
-    EXPECT_TRUE(waitSnack("scanner offline"));
+    EXPECT_TRUE(waitSnack(toldByServer(500, "scanner offline")));
 }
 
 TEST_F(PhotoSourceTest, PolicyChangesSendOnlyTheChangedKey) {
@@ -137,7 +138,7 @@ TEST_F(PhotoSourceTest, PolicyChangesSendOnlyTheChangedKey) {
 
     server.addKnob({.pathRegex = "/api/v1/photo/scan-policy", .method = "POST", .status = 400, .body = R"({"code":"BAD","message":"nope"})"});
     runTask(page->savePolicy({.verifyHours = 168}));
-    EXPECT_TRUE(waitSnack("Could not save the scan policy: nope"));
+    EXPECT_TRUE(waitSnack("Could not save the scan policy: " + toldByServer(400, "nope")));
     EXPECT_EQ(page->policy()->verifyHours, 12);
 }
 

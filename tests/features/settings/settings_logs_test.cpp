@@ -3,6 +3,7 @@
 #include "nas_ui/inputs/nas_dropdown.h"
 #include "nas_ui/inputs/nas_switch.h"
 #include "settings_page_fixture.h"
+#include "support/server_words.h"
 
 namespace nas::test {
 namespace {
@@ -101,7 +102,7 @@ TEST_F(SettingsLogsTest, RowsAreReadLenientlyAndShownAsPlainText) {
 TEST_F(SettingsLogsTest, FailuresShowTheirTextWithARetry) {
     server.addKnob({"/api/v1/system/logs", "GET", 0, 503, R"({"code":"busy","message":"log is rotating"})"});
     openOnLogs();
-    EXPECT_EQ(textOf("logsError"), "log is rotating");
+    EXPECT_EQ(textOf("logsError"), toldByServer(503, "log is rotating"));
     server.clearKnobs();
     click("logsRetry");
     settle();

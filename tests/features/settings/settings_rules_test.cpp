@@ -3,6 +3,7 @@
 #include "nas_core/api/json/json_writer.h"
 #include "nas_core/i18n.h"
 #include "support/run_task.h"
+#include "support/server_words.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ TEST(SettingsRules, OnlyARefusalByStatusReadsAsNeedingAnAdministrator) {
     const auto hintOf = [](auto error) { return settingsHint(std::make_exception_ptr(error)); };
     EXPECT_EQ(hintOf(ApiError(403, "forbidden", "administrator rights are needed")), "Administrator rights are needed for this");
     // "403" in a message is no refusal.
-    EXPECT_EQ(hintOf(ApiError(500, "internal", "upstream said 403")), "upstream said 403");
+    EXPECT_EQ(hintOf(ApiError(500, "internal", "upstream said 403")), toldByServer(500, "upstream said 403"));
     EXPECT_FALSE(isForbidden(std::make_exception_ptr(ApiError(500, "x", "403"))));
     EXPECT_TRUE(isForbidden(std::make_exception_ptr(ApiError(403, "", ""))));
     I18n::instance().reset();

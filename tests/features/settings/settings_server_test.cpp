@@ -2,6 +2,7 @@
 #include "nas_ui/inputs/nas_switch.h"
 #include "features/settings/settings_widgets.h"
 #include "settings_page_fixture.h"
+#include "support/server_words.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -130,7 +131,7 @@ TEST_F(SettingsServerTest, RefusalsAndUnreadableAnswers) {
     server.addKnob({"/api/v1/system/settings", "GET", 0, 500, R"({"code":"internal","message":"proxy answered 403"})"});
     open();
     EXPECT_FALSE(page->serverForbidden());
-    EXPECT_EQ(textOf("serverError"), "proxy answered 403");
+    EXPECT_EQ(textOf("serverError"), toldByServer(500, "proxy answered 403"));
     window.reset();
 
     // An answer the strict reader cannot take shows its text and a retry.

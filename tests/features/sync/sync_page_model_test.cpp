@@ -124,7 +124,8 @@ TEST(SyncPageModel, RunResultTextFallsBackToTheFirstErrorLine) {
 }
 
 // What a run keeps (its result, the report the server stores as the task's last error) is worded when shown, in the
-// language on screen then: no code, failure kind or bare status reaches the user; the server's own words stay.
+// language on screen then: no code, failure kind or bare status reaches the user; the server's own words follow the
+// client's sentence, marked as the server's.
 TEST(SyncFailureText, StoredReasonsAreWordedInTheLanguageOnScreen) {
     struct Case {
         const char* stored;
@@ -138,11 +139,12 @@ TEST(SyncFailureText, StoredReasonsAreWordedInTheLanguageOnScreen) {
         {"deleteRemote: TransportError: cannot connect", "Deleting on the server: Cannot reach the server. Check the address and that the server is running.",
          "在服务器上删除: 无法连接服务器。请检查地址，并确认服务器正在运行。"},
         {"c.txt: LocalFileError", "c.txt: A file on this computer could not be read or written.", "c.txt: 无法读写本机上的文件。"},
-        {"report: ApiError(500 boom): not found", "Reporting to the server: not found", "向服务器报告: 未找到"},
+        {"report: ApiError(500 boom): not found", "Reporting to the server: The server answered with an error (HTTP 500). The server said: not found",
+         "向服务器报告: 未找到"},
         {"FormatError", "The server's answer could not be read.", "无法读取服务器的应答。"},
         {"?: sync_bad_plan; d.txt: TransportError: no answer", "?: The server's sync plan could not be read; d.txt: The server did not answer in time",
          "?: 无法读取服务器的同步计划; d.txt: 服务器没有及时响应"},
-        {"disk full", "disk full", "disk full"},
+        {"disk full", "The server did not do what was asked. The server said: disk full", "服务器未能完成请求。服务器原话：disk full"},
     };
     I18n::instance().setLoader(loadLocaleAsset);
     for (const char* locale : {"en-US", "zh-CN"}) {

@@ -13,6 +13,7 @@
 #include "nas_ui/inputs/nas_search_field.h"
 #include "support/language_switch.h"
 #include "support/painted_text.h"
+#include "support/server_words.h"
 #include "sync_page_fixture.h"
 
 #include <QCoreApplication>
@@ -233,7 +234,7 @@ TEST_F(SyncPageFlows, DeleteAsksFirstAndReportsAFailure) {
     click(child(card(), "syncDeleteButton"));
     confirmation()->confirmButton()->click();
     ASSERT_TRUE(waitForSnack());
-    EXPECT_EQ(snack(), "disk busy");
+    EXPECT_EQ(snack(), toldByServer(500, "disk busy"));
     EXPECT_EQ(page->cards().size(), 1);
 
     server.clearKnobs();
@@ -448,7 +449,7 @@ TEST_F(SyncPageFlows, RecordsDialogShowsTheRunsAndRetriesAFailedLoad) {
     const QList<QWidget*> rows = dialog->findChildren<QWidget*>("syncRunRow");
     ASSERT_EQ(rows.size(), 2);
     EXPECT_TRUE(textOf(rows[0], "syncRunTitle").contains(tr("sync.stat.delete") + " 5"));
-    EXPECT_EQ(textOf(rows[0], "syncRunError"), "two files locked");
+    EXPECT_EQ(textOf(rows[0], "syncRunError"), afterSentence(tr("error.serverDeclined"), tr("error.serverSaid", {{"words", "two files locked"}})));
     EXPECT_EQ(child<ui::NasIconView>(rows[0], "syncRunIcon")->icon(), ui::NasIcon::warning);
     EXPECT_TRUE(textOf(rows[1], "syncRunTitle").startsWith(tr("sync.stat.upload") + " 1"));
     EXPECT_FALSE(child(rows[1], "syncRunError"));
@@ -465,7 +466,7 @@ TEST_F(SyncPageFlows, RecordsDialogShowsTheRunsAndRetriesAFailedLoad) {
     settle();
     auto* error = dialog->findChild<ui::NasErrorState*>();
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->message(), "later");
+    EXPECT_EQ(error->message(), toldByServer(503, "later"));
     EXPECT_EQ(error->retryButton()->text(), tr("common.retry"));
     server.clearKnobs();
     error->retryButton()->click();

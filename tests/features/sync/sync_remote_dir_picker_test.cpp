@@ -1,6 +1,7 @@
 #include "nas_core/api/models/files.h"
 #include "support/fake_transport.h"
 #include "support/language_switch.h"
+#include "support/server_words.h"
 #include "sync_wizard_fixture.h"
 
 #include <QLabel>
@@ -79,7 +80,7 @@ TEST_F(SyncPickerTest, StartsAtTheTypedFolderBelowHome) {
 
 TEST_F(SyncPickerTest, UnlistableFolderShowsErrorAndRefreshTriesAgain) {
     SyncRemoteDirDialog* picker = open(QStringLiteral("later"));
-    EXPECT_EQ(picker->error(), QString("Could not load: no such folder"));
+    EXPECT_EQ(picker->error(), "Could not load: " + toldByServer(404, "no such folder"));
     EXPECT_EQ(child<QLabel>(picker, "error")->text(), *picker->error());
     EXPECT_FALSE(picker->current().has_value());
     EXPECT_FALSE(child(picker, "crumb:computer")->isEnabled());
@@ -115,7 +116,7 @@ TEST_F(SyncPickerTest, TheFailureFollowsTheLanguageWhileOpen) {
     ASSERT_TRUE(picker->error().has_value());
     EXPECT_TRUE(holdsChinese(child<QLabel>(picker, "error")->text()));
     switchToEnglish(settings.store);
-    EXPECT_EQ(picker->error(), QString("Could not load: no such folder"));
+    EXPECT_EQ(picker->error(), "Could not load: " + toldByServer(404, "no such folder"));
     EXPECT_EQ(child<QLabel>(picker, "error")->text(), *picker->error());
     EXPECT_EQ(chineseShown(picker), QStringList());
     picker->reject();
@@ -125,7 +126,7 @@ TEST_F(SyncPickerTest, TheFailureFollowsTheLanguageWhileOpen) {
 TEST_F(SyncPickerTest, FailedRootsCallShowsTheReason) {
     server.addKnob({.pathRegex = "/api/v1/files/roots", .method = "GET", .status = 503, .body = R"({"code":"busy","message":"later"})"});
     SyncRemoteDirDialog* picker = open(QString());
-    EXPECT_EQ(picker->error(), QString("Could not load: later"));
+    EXPECT_EQ(picker->error(), "Could not load: " + toldByServer(503, "later"));
     server.clearKnobs();
     click(picker, "retry");
     waitIdle(picker);

@@ -2,6 +2,7 @@
 #include "features/sync/sync_task_card.h"
 #include "features/sync/sync_widgets.h"
 #include "sync_page_fixture.h"
+#include "core/display_labels.h"
 
 namespace nas {
 namespace {
@@ -58,7 +59,7 @@ TEST_F(SyncTaskCardTest, ShowsTheTasksRulesAndPatterns) {
     EXPECT_EQ(test::SyncPageTest::textOf(card.get(), "syncCardTitle"), "photos");
     EXPECT_EQ(chipTexts(card.get(), "syncRuleChip").first(), tr("sync.summary.manualSchedule"));
     EXPECT_FALSE(card->findChild<QWidget*>("syncPatterns"));
-    EXPECT_EQ(test::SyncPageTest::textOf(card.get(), "syncLastError"), "disk full");
+    EXPECT_EQ(test::SyncPageTest::textOf(card.get(), "syncLastError"), afterSentence(tr("error.serverDeclined"), tr("error.serverSaid", {{"words", "disk full"}})));
 }
 
 TEST_F(SyncTaskCardTest, ARunOnThisComputerShowsProgressWhateverTheServerSays) {

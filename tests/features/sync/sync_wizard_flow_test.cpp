@@ -5,6 +5,7 @@
 #include "nas_ui/inputs/nas_dropdown.h"
 #include "sync_fixture.h"
 #include "support/language_switch.h"
+#include "support/server_words.h"
 #include "sync_wizard_fixture.h"
 
 #include <QCheckBox>
@@ -327,7 +328,7 @@ TEST_F(SyncWizardTest, FailedProbeDoesNotBlockAndFailedUpsertCanBeRetried) {
     SyncCreateWizard* wizard = openWizard(newTask(), answer);
     fillAndSave(wizard, "t", "/l", "r");
     ASSERT_TRUE(spinUntil([&] { return wizard->errorText().has_value(); }));
-    EXPECT_EQ(*wizard->errorText(), "disk full");
+    EXPECT_EQ(*wizard->errorText(), toldByServer(500, "disk full"));
     EXPECT_EQ(wizard->step(), 2);
     EXPECT_FALSE(wizard->saving());
     EXPECT_TRUE(child(wizard, "save")->isEnabled());

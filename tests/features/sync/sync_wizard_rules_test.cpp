@@ -3,6 +3,7 @@
 #include "nas_core/api/api_error.h"
 #include "nas_core/i18n.h"
 #include "support/run_task.h"
+#include "support/server_words.h"
 
 #include <gtest/gtest.h>
 
@@ -112,8 +113,8 @@ TEST(SyncPickerPaths, CrumbsOpenTheFolderTheyName) {
 
 TEST_F(SyncWizardRules, FailureTexts) {
     const ApiError server(404, "not_found", "no such folder");
-    EXPECT_EQ(syncFailureText(server), "no such folder");
-    EXPECT_EQ(describeSyncPickerFailure(server), "Could not load: no such folder");
+    EXPECT_EQ(syncFailureText(server), toldByServer(404, "no such folder"));
+    EXPECT_EQ(describeSyncPickerFailure(server), "Could not load: " + toldByServer(404, "no such folder"));
     EXPECT_EQ(describeSyncPickerFailure(TransportError(TransportError::Kind::ConnectionFailed, "connection refused")),
               "Could not load: " + tr("error.cannotConnect"));
     // A library's own words are for the log.

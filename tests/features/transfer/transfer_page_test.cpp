@@ -1,5 +1,6 @@
 #include "transfer_fixture.h"
 
+#include "support/server_words.h"
 #include "features/transfer/transfer_page.h"
 #include "support/language_switch.h"
 #include "nas_ui/controls/nas_icon_button.h"
@@ -143,7 +144,7 @@ TEST_F(TransferPageTest, RowActionsPauseResumeCancelAndRetry) {
     runTask(page->pickFiles());
     ASSERT_TRUE(spinUntil([&] { return idle(); }));
     const QString late = keyOf(QStringLiteral("late.bin"));
-    QWidget* failed = rowShowing(late, QStringLiteral("Failed: disk full"));
+    QWidget* failed = rowShowing(late, "Failed: " + toldByServer(507, "disk full"));
     click(button(failed, "transferRetry"));
     ASSERT_TRUE(spinUntil([&] { return manager->task(keyOf("late.bin"))->completed; }));
     rowShowing(keyOf(QStringLiteral("late.bin")), QStringLiteral("Done"));
@@ -276,7 +277,7 @@ TEST_F(TransferPageTest, SwitchingTheLanguageRereadsEveryTextAndKeepsTheFolderAn
     EXPECT_TRUE(page->findChild<ui::NasChip*>("transferChip:transfer.failedState")->isSelected());
     EXPECT_EQ(page->findChild<ui::NasChip*>("transferChip:transfer.failedState")->text(), tr("transfer.failedState"));
     EXPECT_EQ(shownIds(), QStringList{"broken"});
-    EXPECT_EQ(lineOf(row(QStringLiteral("broken"))), tr("transfer.failed", {{"error", "disk full"}}));
+    EXPECT_EQ(lineOf(row(QStringLiteral("broken"))), tr("transfer.failed", {{"error", afterSentence(tr("error.serverDeclined"), tr("error.serverSaid", {{"words", "disk full"}}))}}));
 }
 
 // In the window the page is one of a stack: it reads the sessions only while it is the shown one, and reads them

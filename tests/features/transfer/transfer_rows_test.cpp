@@ -93,7 +93,10 @@ TEST_F(TransferTexts, OwnerAndStateLines) {
 
     EXPECT_EQ(transferStateLine(s), QStringLiteral("Failed: "));
     s.error = QStringLiteral("disk full");
-    EXPECT_EQ(transferStateLine(s), QStringLiteral("Failed: disk full"));
+    // The server's reason is its words after the client's sentence; a reason this client worded stays as it is.
+    EXPECT_EQ(transferStateLine(s), QStringLiteral("Failed: The server did not do what was asked. The server said: disk full"));
+    s.error = QStringLiteral("The server refused the request (HTTP 409). The server said: the name is taken");
+    EXPECT_EQ(transferStateLine(s), "Failed: " + *s.error);
     for (const auto& [state, line] : std::vector<std::pair<const char*, const char*>>{
              {"done", "Done"}, {"canceled", "Canceled"}, {"paused", "Paused"}, {"pending", "Queued"}, {"odd", "Queued"}}) {
         s.state = QString::fromLatin1(state);
@@ -135,12 +138,13 @@ TEST_F(TransferTexts, OwnUploadsShowAsThisClientKnowsThem) {
         qint64 active, failed;   // the totals
         size_t rows;
     };
-    const auto fail = [](LocalUploadTask& t) { t.error = QStringLiteral("cannot connect"); };
+    // The manager keeps a failure worded.
+    const auto fail = [](LocalUploadTask& t) { t.error = QStringLiteral("The server did not answer in time."); };
     const Case cases[] = {
-        {"failed here, active on the server", own(QStringLiteral("s"), fail), "failed", "Failed: cannot connect", 0, 1, 2},
+        {"failed here, active on the server", own(QStringLiteral("s"), fail), "failed", "Failed: The server did not answer in time.", 0, 1, 2},
         {"paused here", own(QStringLiteral("s"), [](LocalUploadTask& t) { t.paused = true; }), "paused", "Paused 29% · 29 B / 100 B", 0, 0, 2},
         {"running here", own(QStringLiteral("s"), [](LocalUploadTask& t) { t.running = true; }), "active", "Uploading 29% · 29 B / 100 B", 1, 0, 2},
-        {"failed before its session", own(QStringLiteral("draft:/home/ann/x.bin"), fail), "failed", "Failed: cannot connect", 1, 1, 3},
+        {"failed before its session", own(QStringLiteral("draft:/home/ann/x.bin"), fail), "failed", "Failed: The server did not answer in time.", 1, 1, 3},
         {"queued", own(QStringLiteral("draft:/home/ann/x.bin"), [](LocalUploadTask&) {}), "pending", "Uploading 29% · 29 B / 100 B", 2, 0, 3},
         {"done and not listed", own(QStringLiteral("gone"), [](LocalUploadTask& t) { t.completed = true; }), "active", "Uploading 12% · 12 B / 100 B", 1, 0, 2},
     };

@@ -138,7 +138,7 @@ TEST_F(TransmissionPageTest, EmptyListingsExplainThemselves) {
         const char* detail;
     };
     for (const Case& c : {Case{true, "", "Downloads started from the tracker pages appear here"},
-                          Case{false, "transmission not configured", "transmission not configured"},
+                          Case{false, "transmission not configured", "The server said: transmission not configured"},
                           Case{false, "", "Downloads started from the tracker pages appear here"}}) {
         daemon([&](TorrentDaemon& d) {
             d.torrents.clear();
@@ -271,10 +271,10 @@ TEST_F(TransmissionPageTest, FailedActionsAreReportedAndTheListIsReread) {
         const char* shown;
     };
     const Case cases[] = {
-        {"daemon busy", {}, "Action failed: daemon busy"},
+        {"daemon busy", {}, "Action failed: The server said: daemon busy"},
         {"rpc timeout", {}, "Action failed: The download client did not answer in time"},
         {"call aborted", {}, "Action failed: The download client did not answer in time"},
-        {"", 502, "Action failed: daemon down"},  // the server's words, not the failure's debug form
+        {"", 502, "Action failed: The server answered with an error (HTTP 502). The server said: daemon down"},  // not the debug form
     };
     script({torrent("d1", 4, 0.2)});
     for (const Case& c : cases) {
@@ -437,7 +437,7 @@ TEST_F(TransmissionPageTest, FailedListingShowsRetryOnlyWhileNothingIsListed) {
     open();
     auto* failed = page->findChild<ui::NasErrorState*>("torrentError");
     ASSERT_TRUE(failed);
-    EXPECT_EQ(failed->message(), "daemon crashed");
+    EXPECT_EQ(failed->message(), "The server answered with an error (HTTP 500). The server said: daemon crashed");
     server.clearKnobs();
     QTest::mouseClick(failed->retryButton(), Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return row("a1b2c3") != nullptr; }));

@@ -69,7 +69,7 @@ QCoro::Task<void> PlayerPageState::_applySubtitle(std::optional<VideoSubtitleFil
         failure = std::current_exception();
     }
     if (failure && self && !_closed && choice == _subtitleChoice)
-        emit snack(ui::translated(QStringLiteral("video.subtitleFailed"), {{QStringLiteral("error"), errorMessageOf(failure)}}), true);
+        emit snack(ui::TextSource([failure] { return nas::tr(QStringLiteral("video.subtitleFailed"), {{QStringLiteral("error"), errorMessageOf(failure)}}); }), true);
 }
 
 std::optional<VideoSubtitleFile> PlayerPageState::findSub(const QString& name) const {
@@ -153,7 +153,7 @@ QCoro::Task<void> PlayerPageState::chooseAudio(qint64 value) {
     // The old stream plays on: the index goes back to the track that is heard.
     _audioIndex = previous;
     emit changed();
-    emit snack(ui::translated(QStringLiteral("player.switchFailed"), {{QStringLiteral("error"), errorMessageOf(failure)}}), false);
+    emit snack(ui::TextSource([failure] { return nas::tr(QStringLiteral("player.switchFailed"), {{QStringLiteral("error"), errorMessageOf(failure)}}); }), false);
 }
 
 QCoro::Task<void> PlayerPageState::_loadPlaylist() {
@@ -250,7 +250,7 @@ QCoro::Task<void> PlayerPageState::playOther(VideoItem item) {
         failure = std::current_exception();
     }
     if (failure && self && !_closed)
-        emit snack(ui::translated(QStringLiteral("player.switchFailed"), {{QStringLiteral("error"), errorMessageOf(failure)}}), false);
+        emit snack(ui::TextSource([failure] { return nas::tr(QStringLiteral("player.switchFailed"), {{QStringLiteral("error"), errorMessageOf(failure)}}); }), false);
 }
 
 void PlayerPageState::playAdjacent(int step) {

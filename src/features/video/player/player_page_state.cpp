@@ -326,7 +326,7 @@ QCoro::Task<void> PlayerPageState::_renew(qint64 resumeMs) {
     }
     if (!self) co_return;
     _renewing = false;
-    if (failure && current(generation)) setError(ui::translated("player.renewFailed", {{QStringLiteral("error"), errorMessageOf(failure)}}));
+    if (failure && current(generation)) setError(ui::TextSource([failure] { return nas::tr("player.renewFailed", {{QStringLiteral("error"), errorMessageOf(failure)}}); }));
 }
 
 void PlayerPageState::_loadUiPrefs() {

@@ -200,7 +200,7 @@ QCoro::Task<void> PlayerPageState::_jumpTo(qint64 targetMs) {
         failure = std::current_exception();
     }
     if (!self || _closed) co_return;
-    if (failure && current(generation)) emit snack(ui::translated(QStringLiteral("player.seekFailed"), {{QStringLiteral("error"), errorMessageOf(failure)}}), false);
+    if (failure && current(generation)) emit snack(ui::TextSource([failure] { return nas::tr(QStringLiteral("player.seekFailed"), {{QStringLiteral("error"), errorMessageOf(failure)}}); }), false);
     _jumping = false;
     emit changed();
 }
@@ -218,7 +218,7 @@ QCoro::Task<void> PlayerPageState::_prepareCompatible(quint64 generation) {
     }
     if (!failure || !self || !current(generation)) co_return;
     _preparing = false;
-    setError(ui::translated(QStringLiteral("player.switchFailed"), {{QStringLiteral("error"), errorMessageOf(failure)}}));
+    setError(ui::TextSource([failure] { return nas::tr(QStringLiteral("player.switchFailed"), {{QStringLiteral("error"), errorMessageOf(failure)}}); }));
 }
 
 void PlayerPageState::tryOriginal() {
@@ -275,7 +275,7 @@ QCoro::Task<void> PlayerPageState::switchQuality(QString presetId, std::optional
     }
     if (!self) co_return;
     if (failure && !_closed)
-        emit snack(ui::translated(QStringLiteral("player.switchFailed"), {{QStringLiteral("error"), errorMessageOf(failure)}}), false);
+        emit snack(ui::TextSource([failure] { return nas::tr(QStringLiteral("player.switchFailed"), {{QStringLiteral("error"), errorMessageOf(failure)}}); }), false);
     _switching = --_switchesRunning > 0;
     emit changed();
 }

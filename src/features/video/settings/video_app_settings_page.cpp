@@ -130,7 +130,9 @@ QWidget* _subSourceResult(const Json& result) {
     name->setFixedWidth(120);
     name->setObjectName(QStringLiteral("source"));
     row->addWidget(name);
-    auto* text = ui::makeLabel(lenient::textOr(result, "message", QString()) + QStringLiteral(" · ") +
+    // A failed source's reason is the server's words, told as its.
+    const QString message = lenient::textOr(result, "message", QString()).trimmed();
+    auto* text = ui::makeLabel((ok || message.isEmpty() ? message : serverSaid(message)) + QStringLiteral(" · ") +
                                    QString::number(lenient::wholeOrZero(result, "latencyMs")) + QStringLiteral(" ms"),
                                12, QFont::Normal, ui::NasTextColor::secondary());
     text->setObjectName(QStringLiteral("text"));
@@ -228,10 +230,17 @@ QCoro::Task<void> VideoAppSettingsPage::_testTmdb() {
         const Json body{{"apiKey", _form.apiKey.trimmed().toStdString()}};
         QCoro::Task<Json> testing = client->videoTmdbTest(body);
         const Json answer = co_await std::move(testing);
-        const auto text = [message = lenient::textOr(answer, "message", QString()), latency = lenient::wholeOrZero(answer, "latencyMs")] {
-            return errorMessageOf(message) + QStringLiteral(" (") + QString::number(latency) + QStringLiteral(" ms)");
+        // The outcome in the client's words, the server's own after them; a refused key is told as a failure, an
+        // answer without a verdict as a finished test.
+        const auto ok = answer.find("ok");
+        const std::optional<bool> works = ok != answer.end() && ok->is_boolean() ? std::optional<bool>(ok->get<bool>()) : std::nullopt;
+        const auto text = [works, message = lenient::textOr(answer, "message", QString()).trimmed(), latency = lenient::wholeOrZero(answer, "latencyMs")] {
+            const QString ms = QStringLiteral(" (%1 ms)").arg(latency);
+            if (works == true) return nas::tr(QStringLiteral("video.tmdb.testOk")) + ms;
+            const QString sentence = works == false ? nas::tr(QStringLiteral("video.tmdb.testFailed")) : nas::tr(QStringLiteral("video.tmdb.testDone")) + ms;
+            return message.isEmpty() ? sentence : afterSentence(sentence, serverSaid(message));
         };
-        if (snacks) ui::NasSnack::showOn(snacks, text);
+        if (snacks) ui::NasSnack::showOn(snacks, text, {.error = works == false, .icon = works == true});
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         if (snacks) ui::NasSnack::showOn(snacks, LiveText(failure));

@@ -185,7 +185,8 @@ VideoDeleteOutcome videoDeleteOutcome(const VideoDeleteItemsResponse& answer, co
 }
 
 QString videoDeleteFailureText(const VideoDeleteOutcome& outcome) {
-    return nas::countedText(QStringLiteral("video.delete.failed"), std::max(1, outcome.failedCount), {{QStringLiteral("reason"), outcome.firstReason}});
+    const QString sentence = nas::countedText(QStringLiteral("video.delete.notDeleted"), std::max(1, outcome.failedCount));
+    return outcome.firstReason.trimmed().isEmpty() ? sentence : afterSentence(sentence, serverSaid(outcome.firstReason.trimmed()));
 }
 
 QString deletedText(int count, bool toTrash) {

@@ -4,6 +4,7 @@
 #include "nas_core/detached_task.h"
 #include "nas_ui/inputs/nas_dropdown.h"
 #include "nas_ui/inputs/nas_switch.h"
+#include "support/server_words.h"
 
 #include <QLineEdit>
 
@@ -111,7 +112,7 @@ TEST_F(PhotoAiModelApiTest, SaveSendsTrimmedFieldsAndTheKeyOnlyWhenOneWasTyped) 
     server.addKnob({.pathRegex = kModelPath, .method = "POST", .status = 400, .body = R"({"message":"model unknown"})"});
     type(page, "modelName", "nope");
     click(page, "modelSave");
-    ASSERT_TRUE(waitSnack("model unknown"));
+    ASSERT_TRUE(waitSnack(toldByServer(400, "model unknown")));
     EXPECT_EQ(find<QLineEdit>(page, "modelName")->text(), "nope");
 }
 
@@ -121,14 +122,14 @@ TEST_F(PhotoAiModelApiTest, TheConnectionTestSaysWhatTheServerFoundAndNeverSends
         const char* what;
         int status;
         const char* answer;
-        const char* snack;
+        QString snack;
     };
     for (const Case& c : {Case{"ok without models", 200, R"({"ok":true,"latencyMs":42,"models":[],"modelExists":false,"message":""})", "Connected · 42ms"},
                           Case{"ok with models", 200, R"({"ok":true,"latencyMs":9,"models":["a","b","c"],"modelExists":true,"message":"x"})",
                                "Connected · 9ms · models: 3"},
                           Case{"refused", 200, R"({"ok":false,"latencyMs":0,"models":[],"modelExists":false,"message":"wrong key"})",
                                "Connection failed. The server said: wrong key"},
-                          Case{"request failed", 502, R"({"message":"upstream down"})", "Connection failed: upstream down"}}) {
+                          Case{"request failed", 502, R"({"message":"upstream down"})", "Connection failed: " + toldByServer(502, "upstream down")}}) {
         server.clearKnobs();
         server.addKnob({.pathRegex = kModelPath + std::string("/test"), .method = "POST", .latencyMs = 200, .status = c.status, .body = c.answer});
         click(page, "modelTest");
@@ -136,7 +137,7 @@ TEST_F(PhotoAiModelApiTest, TheConnectionTestSaysWhatTheServerFoundAndNeverSends
         EXPECT_EQ(find<QAbstractButton>(page, "modelTest")->text(), "Testing…");
         EXPECT_FALSE(find(page, "modelSave")->isEnabled());
         EXPECT_FALSE(find(page, "modelTest")->isEnabled());
-        ASSERT_TRUE(waitSnack(QString::fromUtf8(c.snack))) << c.what;
+        ASSERT_TRUE(waitSnack(c.snack)) << c.what;
         ASSERT_TRUE(spinUntil([&] { return !page->modelApiBusy(); }));
         EXPECT_EQ(find<QAbstractButton>(page, "modelTest")->text(), "Test connection");
         ui::NasSnackHost::of(find(page, "modelSave"))->dismissCurrent();
@@ -165,7 +166,7 @@ TEST_F(PhotoAiModelApiTest, TheKeyAndARotatedTokenNeverReachALabelTooltipSnackOr
     server.addKnob({.pathRegex = kModelPath, .method = "POST", .status = 400, .body = R"({"message":"bad key sk-secret-0042-zz"})", .times = 1});
     ui::NasSnackHost::of(find(page, "modelSave"))->dismissCurrent();
     click(page, "modelSave");
-    ASSERT_TRUE(waitSnack("bad key ••••"));
+    ASSERT_TRUE(waitSnack(toldByServer(400, QString::fromUtf8("bad key ••••"))));
     ASSERT_TRUE(spinUntil([&] { return !page->modelApiBusy(); }));
 
     click(page, "mcpRotate");

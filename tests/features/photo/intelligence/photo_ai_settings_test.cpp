@@ -7,6 +7,7 @@
 #include "nas_ui/inputs/nas_switch.h"
 #include "nas_ui/scope/nas_poll_timer.h"
 #include "support/wrapped_label.h"
+#include "support/server_words.h"
 
 #include <QSlider>
 
@@ -150,7 +151,7 @@ TEST_F(PhotoAiSettingsTest, SwitchesAndTheAutoHideChoiceSendOnlyTheirKeyAndShowT
     // Refused: the snack shows why and the switch goes back to what the server holds.
     server.addKnob({.pathRegex = kConfigPath, .method = "POST", .status = 400, .body = R"({"message":"gpu busy"})"});
     find<ui::NasSwitch>(page, "gpuSwitch")->click();
-    ASSERT_TRUE(waitSnack("gpu busy"));
+    ASSERT_TRUE(waitSnack(toldByServer(400, "gpu busy")));
     ASSERT_TRUE(spinUntil([&] { return find<ui::NasSwitch>(page, "gpuSwitch")->isChecked(); }));
 }
 

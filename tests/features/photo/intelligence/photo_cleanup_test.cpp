@@ -5,6 +5,7 @@
 #include "nas_core/counted_text.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "../photo_page_fixture.h"
+#include "support/server_words.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -230,7 +231,7 @@ TEST_F(PhotoCleanupPageTest, AScanIsPolledUntilItEndsAndThenPreviewed) {
 
     server.addKnob({.pathRegex = "/api/v1/photo/cleanup/phash/scan", .method = "POST", .status = 503, .body = R"({"message":"busy"})"});
     runTask(page->_scanPhash());
-    EXPECT_TRUE(waitSnack("busy")) << snack().toStdString();
+    EXPECT_TRUE(waitSnack(toldByServer(503, "busy"))) << snack().toStdString();
     EXPECT_FALSE(page->polling());
 }
 

@@ -6,6 +6,7 @@
 #include "nas_ui/menus/nas_action_sheet.h"
 #include "testserver/routes/photo_ai_state.h"
 #include "../photo_page_fixture.h"
+#include "support/server_words.h"
 
 #include <QLabel>
 
@@ -119,7 +120,7 @@ TEST_F(SmartMergesTest, AFailedQueryOpensNoDialogAndAFailedMergeKeepsTheRow) {
     PhotoSmartPage* page = open();
     server.addKnob({.pathRegex = "/api/v1/photo/faces/merge-candidates", .method = "POST", .status = 500, .body = R"({"message":"busy"})", .times = 1});
     runTask(page->_openMergeCandidates());
-    EXPECT_TRUE(waitSnack("busy")) << snack().toStdString();
+    EXPECT_TRUE(waitSnack(toldByServer(500, "busy"))) << snack().toStdString();
     EXPECT_FALSE(openDialog<ui::NasTitledDialog>());
 
     server.clearKnobs();
@@ -129,7 +130,7 @@ TEST_F(SmartMergesTest, AFailedQueryOpensNoDialogAndAFailedMergeKeepsTheRow) {
     ui::NasTitledDialog* dialog = dialogNamed("mergeCandidates");
     ASSERT_TRUE(dialog);
     dialog->findChild<QWidget*>("candidate:face-1>face-2")->findChild<QAbstractButton*>("mergeOne")->click();
-    EXPECT_TRUE(waitSnack("gone")) << snack().toStdString();
+    EXPECT_TRUE(waitSnack(toldByServer(409, "gone"))) << snack().toStdString();
     EXPECT_TRUE(dialog->findChild<QWidget*>("candidate:face-1>face-2"));
     dialog->reject();
     runTask(std::move(task));

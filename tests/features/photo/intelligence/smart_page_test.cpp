@@ -8,6 +8,7 @@
 #include "testserver/data/photo_face_data.h"
 #include "testserver/routes/photo_ai_state.h"
 #include "../photo_page_fixture.h"
+#include "support/server_words.h"
 
 #include <QLabel>
 
@@ -168,7 +169,7 @@ TEST_F(SmartPageTest, AnActivityOpensItsPhotosAndAFailedReadKeepsTheLabelOpen) {
     runTask(page->_openActivity(label));
     EXPECT_EQ(page->openLabel(), label);
     EXPECT_TRUE(page->photoList().empty());
-    EXPECT_TRUE(waitSnack("Could not load: boom")) << snack().toStdString();
+    EXPECT_TRUE(waitSnack("Could not load: " + toldByServer(500, "boom"))) << snack().toStdString();
 }
 
 TEST_F(SmartPageTest, ASlowListDoesNotLandOnANewerOneOrAfterBack) {

@@ -6,6 +6,7 @@
 #include "shell/shell_back.h"
 #include "testserver/routes/photo_ai_state.h"
 #include "../photo_page_fixture.h"
+#include "support/server_words.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -234,11 +235,11 @@ TEST_F(SmartPeopleTest, ServerFailuresGoToSnacks) {
     ASSERT_TRUE(spinUntil([&] { return confirmDialog() != nullptr; }));
     confirmDialog()->confirmButton()->click();
     runTask(std::move(task));
-    EXPECT_TRUE(waitSnack("no way")) << snack().toStdString();
+    EXPECT_TRUE(waitSnack(toldByServer(500, "no way"))) << snack().toStdString();
     EXPECT_EQ(page->clusters().size(), 2u);
     server.addKnob({.pathRegex = "/api/v1/photo/faces", .method = "GET", .status = 500, .body = R"({"message":"faces down"})"});
     runTask(page->_openCluster(cluster(page, 0)));
-    EXPECT_TRUE(waitSnack("Could not load: faces down")) << snack().toStdString();
+    EXPECT_TRUE(waitSnack("Could not load: " + toldByServer(500, "faces down"))) << snack().toStdString();
     EXPECT_TRUE(page->openLabel());
 }
 

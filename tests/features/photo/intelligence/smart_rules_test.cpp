@@ -6,6 +6,7 @@
 #include "nas_ui/inputs/nas_dropdown.h"
 #include "../photo_page_fixture.h"
 #include "support/wrapped_label.h"
+#include "support/server_words.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -249,7 +250,7 @@ TEST_F(SmartRulesPageTest, FailuresAreSnacksAndTheListStays) {
     dialog->findChild<QAbstractButton*>("ruleSave")->click();
     runTask(std::move(create));
     EXPECT_EQ(lastBody("/api/v1/photo/smart-rules")["conditions"]["place"]["radiusKm"], 10.0);
-    EXPECT_TRUE(waitSnack("Error: full")) << snack().toStdString();
+    EXPECT_TRUE(waitSnack("Error: " + toldByServer(500, "full"))) << snack().toStdString();
     EXPECT_EQ(listReads(), loads) << "no reload after a failure";
 }
 

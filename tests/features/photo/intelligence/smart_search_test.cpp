@@ -4,6 +4,7 @@
 #include "nas_ui/inputs/nas_text_controller.h"
 #include "shell/shell_back.h"
 #include "../photo_page_fixture.h"
+#include "support/server_words.h"
 
 #include <QLabel>
 
@@ -64,7 +65,7 @@ TEST_F(SmartSearchTest, ABlankQueryStartsNothingAndAFailedParseStopsTheSearch) {
     server.addKnob({.pathRegex = "/api/v1/photo/semantic/parse", .method = "GET", .status = 500, .body = R"({"message":"parser down"})"});
     search(page, "beach");
     EXPECT_EQ(requestsTo("/api/v1/photo/semantic/search"), 0);
-    EXPECT_TRUE(waitSnack("Search failed: parser down")) << snack().toStdString();
+    EXPECT_TRUE(waitSnack("Search failed: " + toldByServer(500, "parser down"))) << snack().toStdString();
     EXPECT_EQ(page->openLabel(), "Search: beach") << "the label stays open";
     ShellBack::handlerFor(QStringLiteral("photo"))();
     EXPECT_FALSE(page->openLabel());

@@ -9,6 +9,7 @@
 #include "nas_ui/menus/nas_action_sheet.h"
 #include "nas_ui/mobile/nas_bulk.h"
 #include "../photo_page_fixture.h"
+#include "support/server_words.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -187,7 +188,7 @@ TEST_F(PhotoPageActionsTest, SimilarFromTheSelectionBarOpensAGridDialogAndAPrevi
     EXPECT_TRUE(waitSnack(tr("photo.similar.empty")));
     server.addKnob({.pathRegex = "/api/v1/photo/similar", .status = 500, .body = R"({"code":"DOWN","message":"no index"})", .times = 1});
     pressSimilar();
-    EXPECT_TRUE(waitSnack("no index"));
+    EXPECT_TRUE(waitSnack(toldByServer(500, "no index")));
     EXPECT_TRUE(page->selecting());
     EXPECT_EQ(page->selected(), QStringList{chosen});
 }

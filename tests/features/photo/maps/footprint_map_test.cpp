@@ -10,6 +10,7 @@
 #include "nas_ui/theme/style_scope.h"
 #include "../photo_page_fixture.h"
 #include "support/text_contrast.h"
+#include "support/server_words.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "shell/full_window_route.h"
 
@@ -227,7 +228,7 @@ TEST_F(FootprintMapTest, JourneyOverlayOnOffEmptyAndFailed) {
     pressJourney(page);
     server.addKnob({.pathRegex = "/api/v1/photo/map/journey", .method = "GET", .status = 500, .body = R"({"code":"X","message":"no track"})", .times = 1});
     pressJourney(page);
-    EXPECT_TRUE(waitSnack("Could not load the journey: no track"));
+    EXPECT_TRUE(waitSnack("Could not load the journey: " + toldByServer(500, "no track")));
     EXPECT_TRUE(page->showJourney()) << "the overlay stays on";
 }
 

@@ -6,6 +6,7 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/map/nas_map_view.h"
 #include "support/widest_parts.h"
+#include "support/server_words.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -161,7 +162,7 @@ TEST_F(PhotoGeoTest, ApplyIsDisabledWithoutASelectionAndAFailureKeepsIt) {
     page->toggle(page->batch().front().id);
     server.addKnob({.pathRegex = "/api/v1/photo/geo/set", .method = "POST", .status = 500, .body = R"({"code":"X","message":"set broke"})", .times = 1});
     runTask(page->apply());
-    EXPECT_TRUE(waitSnack("set broke"));
+    EXPECT_TRUE(waitSnack(toldByServer(500, "set broke")));
     EXPECT_EQ(page->selection().size(), 1);
     EXPECT_FALSE(page->applying());
 }
@@ -195,7 +196,7 @@ TEST_F(PhotoGeoTest, AFailedCandidateReadAfterAScanFreesTheButton) {
     server.addKnob({.pathRegex = "/api/v1/photo/geo/vision/candidates", .method = "GET", .status = 500, .body = R"({"code":"X","message":"list broke"})"});
     runTask(page->scanVision());
     ASSERT_TRUE(spinUntil([&] { return !page->scanning(); }, 15s));
-    EXPECT_TRUE(waitSnack("list broke"));
+    EXPECT_TRUE(waitSnack(toldByServer(500, "list broke")));
     EXPECT_TRUE(page->findChild<QAbstractButton*>("geoScan")->isEnabled());
 }
 

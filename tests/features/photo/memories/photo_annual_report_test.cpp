@@ -8,6 +8,7 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/paint/text_label.h"
 #include "support/text_contrast.h"
+#include "support/server_words.h"
 #include "testserver/data/photo_event_days.h"
 
 #include <QRegularExpression>
@@ -136,7 +137,7 @@ TEST_F(PhotoAnnualReportTest, AnyFailedReadFailsTheWholeLoad) {
     PhotoAnnualReport* report = open();
     auto* error = report->findChild<ui::NasErrorState*>();
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->message(), "calendar offline");
+    EXPECT_EQ(error->message(), toldByServer(500, "calendar offline"));
     EXPECT_FALSE(report->findChild<QWidget*>("annualYearBar"));
     error->retryButton()->click();
     settle(report);

@@ -7,6 +7,7 @@
 #include "nas_ui/inputs/nas_dropdown.h"
 #include "nas_ui/paint/text_label.h"
 #include "testserver/data/photo_event_days.h"
+#include "support/server_words.h"
 
 #include <QLabel>
 
@@ -76,7 +77,7 @@ TEST_F(PhotoDayFrameTest, AnEmptyAnswerKeepsTheSpanRowAndAnEmptyCaptionFallsBack
     page->setDays(90);
     settle(page);
     ASSERT_TRUE(page->findChild<ui::NasErrorState*>());
-    EXPECT_EQ(page->findChild<ui::NasErrorState*>()->message(), "frames failed");
+    EXPECT_EQ(page->findChild<ui::NasErrorState*>()->message(), toldByServer(500, "frames failed"));
     EXPECT_EQ(page->days(), 90) << "the span stays as chosen";
 }
 

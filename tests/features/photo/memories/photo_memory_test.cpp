@@ -6,6 +6,7 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "testserver/data/photo_event_days.h"
 #include "testserver/routes/photo_ai_state.h"
+#include "support/server_words.h"
 
 #include <QAbstractButton>
 #include <QScrollArea>
@@ -150,12 +151,12 @@ TEST_F(PhotoMemoryTest, ActionsSendTheDateAndReloadTheSelectedTab) {
     EXPECT_EQ(tabText(page, 0), "Mine  0");
     EXPECT_EQ(page->tab(), PhotoMemoryPage::pending) << "a fresh load of an empty mine tab lands on pending";
 
-    // A failed action shows the server's text and reloads nothing.
+    // A failed action shows the server's words after the client's sentence and reloads nothing.
     const int loads = requestsTo("/api/v1/photo/memories");
     runTask(page->_ignore(first));  // the day is a candidate again; ignoring it works
     settle(page);
     runTask(page->_restore(PhotoMemoryItem{.date = "1999-01-01"}));
-    EXPECT_TRUE(waitSnack("no photos on 1999-01-01"));
+    EXPECT_TRUE(waitSnack(toldByServer(404, "no photos on 1999-01-01")));
     EXPECT_EQ(requestsTo("/api/v1/photo/memories"), loads + 1);
 }
 
@@ -194,7 +195,7 @@ TEST_F(PhotoMemoryTest, AFailedLoadShowsTheErrorAndRetries) {
     PhotoMemoryPage* page = open();
     auto* error = page->findChild<ui::NasErrorState*>();
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->message(), "memories are down");
+    EXPECT_EQ(error->message(), toldByServer(500, "memories are down"));
     error->retryButton()->click();
     settle(page);
     EXPECT_FALSE(page->error());
@@ -216,7 +217,7 @@ TEST_F(PhotoMemoryTest, AFailedFurtherPageKeepsTheCardsAndIsAskedAgainWhenShownA
     EXPECT_EQ(page->shown().size(), 10u);
     EXPECT_EQ(page->findChildren<_MemoryCard*>().size(), 10u);
     EXPECT_FALSE(page->findChild<ui::NasErrorState*>());
-    EXPECT_TRUE(waitSnack(QStringLiteral("memories are down")));
+    EXPECT_TRUE(waitSnack(toldByServer(500, "memories are down")));
     bar->setValue(0);
     bar->setValue(bar->maximum());
     spinFor(50ms);

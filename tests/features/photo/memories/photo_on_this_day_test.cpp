@@ -8,6 +8,7 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "scoped_time_zone.h"
 #include "support/language_switch.h"
+#include "support/server_words.h"
 #include "testserver/data/photo_event_days.h"
 #include "testserver/routes/photo_ai_state.h"
 
@@ -171,7 +172,7 @@ TEST_F(PhotoOnThisDayTest, EmptyAndFailedAnswers) {
     ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
     auto* error = page->findChild<ui::NasErrorState*>();
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->message(), "try later");
+    EXPECT_EQ(error->message(), toldByServer(503, "try later"));
     error->retryButton()->click();
     ASSERT_TRUE(spinUntil([&] { return !page->loading() && !page->error(); }));
     EXPECT_FALSE(page->findChild<ui::NasErrorState*>());

@@ -9,6 +9,7 @@
 #include "nas_ui/inputs/nas_dropdown.h"
 #include "nas_ui/paint/text_label.h"
 #include "testserver/data/photo_event_days.h"
+#include "support/server_words.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -131,7 +132,7 @@ TEST_F(PhotoTimeContrastTest, AFailureKeepsTheDateAndRetries) {
     PhotoTimeContrastPage* page = open();
     auto* error = page->findChild<ui::NasErrorState*>();
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->message(), "index rebuilding");
+    EXPECT_EQ(error->message(), toldByServer(500, "index rebuilding"));
     EXPECT_TRUE(page->findChild<ui::NasDropdown*>("contrastDay")->isEnabled());
     error->retryButton()->click();
     ASSERT_TRUE(spinUntil([&] { return !page->loading() && !page->error(); }));

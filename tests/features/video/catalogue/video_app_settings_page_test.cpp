@@ -7,6 +7,7 @@
 #include "nas_ui/inputs/nas_switch.h"
 #include "nas_ui/scope/nas_poll_timer.h"
 #include "video_catalogue_fixture.h"
+#include "support/server_words.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -126,14 +127,14 @@ TEST_F(VideoAppSettingsPageTest, ANonFiniteScoreIsRefusedAndFailedSavesStopWhere
     server.addKnob({.pathRegex = "^/api/v1/video/tmdb/settings$", .method = "POST", .status = 500,
                     .body = R"({"code":"internal","message":"tmdb store offline"})", .times = 1});
     runTask(page->_saveServer());
-    EXPECT_TRUE(snackShows(QStringLiteral("tmdb store offline")));
+    EXPECT_TRUE(snackShows(toldByServer(500, "tmdb store offline")));
     EXPECT_TRUE(bodiesTo("/api/v1/video/settings").empty()) << "a failed scraping save sends no video settings";
 
     const size_t loads = requestsTo("/api/v1/video/libraries").size();
     server.addKnob({.pathRegex = "^/api/v1/video/settings$", .method = "PUT", .status = 500,
                     .body = R"({"code":"internal","message":"settings locked"})", .times = 1});
     runTask(page->_saveServer());
-    EXPECT_TRUE(snackShows(QStringLiteral("settings locked")));
+    EXPECT_TRUE(snackShows(toldByServer(500, "settings locked")));
     EXPECT_EQ(bodiesTo("/api/v1/video/tmdb/settings").back()["minScore"], 6.0) << "text that is no number saves 6";
     EXPECT_EQ(requestsTo("/api/v1/video/libraries").size(), loads) << "nothing is reloaded after a failure";
     EXPECT_EQ(field("videoTmdbMinScore")->text(), "abc") << "what was typed stays";

@@ -11,6 +11,7 @@
 #include "nas_ui/inputs/nas_chip.h"
 #include "nas_ui/theme/style_scope.h"
 #include "video_catalogue_fixture.h"
+#include "support/server_words.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -128,7 +129,7 @@ TEST_F(VideoJpActorPageTest, CardsShowOnlyReadablePicturesAndTheStarTogglesTheFa
 
     server.addKnob({.pathRegex = "^/api/v1/video/jp_actor/favorite$", .status = 500, .body = R"({"code":"internal","message":"stars offline"})", .times = 1});
     runTask(page->_toggleFavorite(big));
-    EXPECT_TRUE(snackShows(QStringLiteral("stars offline")));
+    EXPECT_TRUE(snackShows(toldByServer(500, "stars offline")));
     EXPECT_TRUE(page->list().actors()[big]["favorite"].get<bool>()) << "a refused change keeps the star";
 }
 

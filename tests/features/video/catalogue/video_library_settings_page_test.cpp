@@ -11,6 +11,7 @@
 #include "nas_ui/surfaces/nas_card.h"
 #include "support/painted_text.h"
 #include "support/wrapped_label.h"
+#include "support/server_words.h"
 #include "video_catalogue_fixture.h"
 
 #include <QApplication>
@@ -167,7 +168,7 @@ TEST_F(VideoLibraryPageTest, AReorderWhileBusyChangesNothingAndAFailedOneReloads
 
     server.addKnob({.pathRegex = "^/api/v1/video/libraries/flags$", .status = 500, .body = R"({"code":"internal","message":"disk full"})", .times = 1});
     runTask(page->_reorder(2, 0));
-    ASSERT_TRUE(snackShows(tr(QStringLiteral("common.saveFailed"), {{QStringLiteral("error"), QStringLiteral("disk full")}})));
+    ASSERT_TRUE(snackShows(tr(QStringLiteral("common.saveFailed"), {{QStringLiteral("error"), toldByServer(500, "disk full")}})));
     ASSERT_TRUE(spinUntil([&] { return !page->loading() && page->libraries()[0].id == "l1"; }));
     EXPECT_EQ(changes, 0);
 }
@@ -185,7 +186,7 @@ TEST_F(VideoLibraryPageTest, ProbingStopsAtTheFirstShareThatCannotBeReached) {
     ASSERT_EQ(probes.size(), 2u);
     EXPECT_EQ(probes[0], (Json{{"id", "three"}, {"sourceId", "a"}}));
     EXPECT_EQ(probes[1]["sourceId"], "b");
-    EXPECT_TRUE(snackShows(tr(QStringLiteral("common.getFailed"), {{QStringLiteral("error"), QStringLiteral("share offline")}})));
+    EXPECT_TRUE(snackShows(tr(QStringLiteral("common.getFailed"), {{QStringLiteral("error"), toldByServer(503, "share offline")}})));
     EXPECT_EQ(requestsTo("/api/v1/video/libraries").size(), listsBefore);
     EXPECT_FALSE(page->busy());
 
@@ -217,7 +218,7 @@ TEST_F(VideoLibraryPageTest, ScanTellsWhetherAScanWasAlreadyRunning) {
     }
     server.addKnob({.pathRegex = "^/api/v1/video/scan/enqueue$", .status = 500, .body = R"({"code":"internal","message":"no disk"})", .times = 1});
     runTask(page->_scan(page->libraries()[0]));
-    EXPECT_TRUE(snackShows(tr(QStringLiteral("common.scanFailed"), {{QStringLiteral("error"), QStringLiteral("no disk")}})));
+    EXPECT_TRUE(snackShows(tr(QStringLiteral("common.scanFailed"), {{QStringLiteral("error"), toldByServer(500, "no disk")}})));
     EXPECT_EQ(bodiesTo("/api/v1/video/scan/enqueue").back(), (Json{{"libraryId", page->libraries()[0].id.toStdString()}}));
 }
 

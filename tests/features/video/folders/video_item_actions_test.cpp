@@ -145,7 +145,7 @@ TEST_F(VideoItemActionsTest, DeleteAsksForTheTrashAndReportsOnlyWhatTheServerDel
     EXPECT_EQ(snacks->currentText(), QStringLiteral("1 item moved to the trash")) << "only the done id counts";
     snacks->dismissCurrent();
     ASSERT_TRUE(spinUntil([&] { return snacks->isShowing(); }));
-    EXPECT_EQ(snacks->currentText(), QStringLiteral("1 item not deleted: the file is locked"));
+    EXPECT_EQ(snacks->currentText(), QStringLiteral("1 item not deleted. The server said: the file is locked"));
     snacks->dismissCurrent();
     refuseDelete("m7");
     EXPECT_FALSE(runTask(deleteVideoItemsNow(page, *session, {QStringLiteral("m7")}, false))) << "nothing deleted is no success";

@@ -25,7 +25,7 @@ Json BaseApiService::_parse(Json value, AnswerShape shape) {
     const bool fits = shape == AnswerShape::any || (shape == AnswerShape::object && value.is_object()) ||
                       (shape == AnswerShape::list && value.is_array());
     if (!fits)
-        throw CompatError(QStringLiteral("unexpected response type %1 for %2").arg(QLatin1String(jsonTypeName(value)),
+        throw RecordTypeError(QStringLiteral("unexpected response type %1 for %2").arg(QLatin1String(jsonTypeName(value)),
                                                                                    QLatin1String(shapeName(shape))));
     return value;
 }

@@ -20,7 +20,7 @@ public:
     QCoro::Task<ApiResponse<Json>> apiPost(QString path, Json body, AnswerShape shape = AnswerShape::object) const;
     QCoro::Task<ApiResponse<Json>> apiGet(QString path, AnswerShape shape = AnswerShape::object) const;
 
-    // The value when it has the expected shape; otherwise throws CompatError "unexpected response type ...".
+    // The value when it has the expected shape; otherwise throws RecordTypeError "unexpected response type ...".
     static Json _parse(Json value, AnswerShape shape);
 
 private:

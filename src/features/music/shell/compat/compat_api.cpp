@@ -5,10 +5,10 @@
 #include "features/music/shell/compat/music_session.h"
 #include "features/music/shell/compat/music_text_table.h"
 #include "nas_core/api/answer_reader.h"
+#include "nas_core/api/api_error.h"
 #include "nas_core/api/renewing_transport.h"
 #include "nas_core/api/json/json_parse.h"
 #include "nas_core/api/json/json_writer.h"
-#include "nas_core/api/json/lenient_json.h"
 #include "nas_core/api/json/percent_encoding.h"
 
 #include <QRegularExpression>
@@ -116,11 +116,8 @@ QCoro::Task<Json> CompatApi::send(QString method, QString path, std::optional<Js
     std::optional<Json> value;
     co_await nas::readAnswer(std::move(answer), [&value](const nas::ApiResponse& r) { value = decodeAnswer(r.body()); });
     if (status < 400) co_return value ? std::move(*value) : Json::object();
-    if (value && value->is_object()) {
-        const auto it = value->find("message");
-        if (it != value->end() && !it->is_null()) throw CompatError(lenient::jsonText(*it));
-    }
-    throw CompatError(QStringLiteral("HTTP %1").arg(status));
+    // The server's refusal keeps its status, so that it is told as the server's words after the client's sentence.
+    throw nas::ApiError::fromResponse(status, value && value->is_object() ? *value : Json(nullptr));
 }
 
 }  // namespace nas::music

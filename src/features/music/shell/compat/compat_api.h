@@ -17,7 +17,7 @@ class Transport;
 
 namespace nas::music {
 
-// A failure of the music request adapter itself: no server, an error status, an answer of the wrong shape.
+// A failure of the music request adapter itself: no server address, or one that is not a web address.
 class CompatError : public Error {
 public:
     using Error::Error;
@@ -40,8 +40,8 @@ public:
     static constexpr std::chrono::seconds kTimeout{30};
     static constexpr qint64 kMaxAnswerBytes = 32LL * 1024 * 1024;
 
-    // The decoded JSON answer ({} for an empty or non-JSON body below 400). Throws CompatError, or the transport's
-    // errors when no answer came.
+    // The decoded JSON answer ({} for an empty or non-JSON body below 400). Throws ApiError for an error status,
+    // CompatError without a usable server address, or the transport's errors when no answer came.
     static QCoro::Task<Json> send(QString method, QString path, std::optional<Json> body = std::nullopt);
 
     static CompatTarget _targetOf(const QString& path, const std::optional<Json>& body);

@@ -1,5 +1,6 @@
 #include "features/photo/intelligence/settings/ai_settings_texts.h"
 
+#include "core/display_labels.h"
 #include "core/log_redaction.h"
 #include "nas_core/api/json/lenient_json.h"
 #include "nas_core/i18n.h"
@@ -119,7 +120,7 @@ QString modelTestSummary(const PhotoModelApiTestResult& result) {
     QString text = t(result.ok ? "photo.modelApi.ok" : "photo.modelApi.fail");
     // The server's own words stand apart from the program's, named as the server's.
     if (!result.ok)
-        return result.message.isEmpty() ? text : nas::tr(QStringLiteral("photo.modelApi.failServerSaid"), {{QStringLiteral("message"), result.message}});
+        return result.message.isEmpty() ? text : afterSentence(nas::tr(QStringLiteral("photo.modelApi.failSentence")), serverSaid(result.message));
     text += QStringLiteral(" · %1ms").arg(result.latencyMs);
     if (!result.models.isEmpty()) text += QStringLiteral(" · ") + t("photo.modelApi.models") + QLatin1Char(' ') + QString::number(result.models.size());
     return text;

@@ -11,6 +11,7 @@
 #include "nas_ui/menus/nas_context_menu.h"
 #include "shell/full_window_route.h"
 #include "photo_albums_fixture.h"
+#include "support/server_words.h"
 
 #include <QScrollBar>
 #include <QContextMenuEvent>
@@ -114,7 +115,7 @@ TEST_F(PhotoAlbumDetailTest, TheCoverBadgeMovesWithSetCoverAndItsRowIsDisabledFo
     server.addKnob({.pathRegex = "/api/v1/photo/albums/update", .status = 500, .body = R"({"code":"DOWN","message":"read only"})"});
     runTask(page->_setCover(page->items()[4]));
     EXPECT_EQ(page->coverItemId(), page->items()[2].id);
-    EXPECT_TRUE(waitSnack(tr("common.saveFailed", {{"error", "read only"}})));
+    EXPECT_TRUE(waitSnack(tr("common.saveFailed", {{"error", toldByServer(500, "read only")}})));
 }
 
 // A right click on a photo opens its choices as a menu at the pointer (the sheet is for a long press).
@@ -144,7 +145,7 @@ TEST_F(PhotoAlbumDetailTest, AFavouriteShowsAtOnceAndARefusalRestoresIt) {
     runDetached(page->_toggleFav(item));
     EXPECT_EQ(page->_isFav(item), !was) << "shown at once";
     ASSERT_TRUE(spinUntil([&] { return page->_isFav(item) == was; }));
-    EXPECT_TRUE(waitSnack(QStringLiteral("no hearts today")) || snack().contains("no hearts today"));
+    EXPECT_TRUE(waitSnack(toldByServer(500, "no hearts today")) || snack().contains("no hearts today"));
 
     server.clearKnobs();
     runTask(page->_toggleFav(item));
@@ -157,7 +158,7 @@ TEST_F(PhotoAlbumDetailTest, RemovingReloadsAndTheLastRemovalLeadsToTheEmptyStat
     ASSERT_EQ(page->items().size(), 2u);
     server.addKnob({.pathRegex = "/api/v1/photo/albums/remove", .status = 500, .body = R"({"code":"DOWN","message":"stuck"})", .times = 1});
     runTask(page->_remove(page->items()[0]));
-    EXPECT_TRUE(waitSnack(tr("photo.removeFailed", {{"error", "stuck"}})));
+    EXPECT_TRUE(waitSnack(tr("photo.removeFailed", {{"error", toldByServer(500, "stuck")}})));
     EXPECT_EQ(page->items().size(), 2u);
     EXPECT_EQ(requestsTo("/api/v1/photo/albums/items"), 1) << "no reload after a failure";
 

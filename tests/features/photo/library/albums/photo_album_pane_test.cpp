@@ -7,6 +7,7 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/menus/nas_context_menu.h"
 #include "photo_albums_fixture.h"
+#include "support/server_words.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -46,7 +47,7 @@ TEST_F(PhotoAlbumPaneTest, AFailedReadIsToldAndRetryRecovers) {
     ASSERT_TRUE(spinUntil([&] { return (error = page->findChild<ui::NasErrorState*>(QStringLiteral("albumError"))) != nullptr; }));
     EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("albumEmpty")));
     EXPECT_TRUE(error->isVisible());
-    EXPECT_EQ(error->message(), "library offline");
+    EXPECT_EQ(error->message(), toldByServer(500, "library offline"));
     server.clearKnobs();
     error->retryButton()->click();
     ASSERT_TRUE(spinUntil([&] { return row(page, QStringLiteral("album-seed-1")) != nullptr; }));
@@ -125,7 +126,7 @@ TEST_F(PhotoAlbumPaneTest, AFailedUpdateStopsTheReorderAndTheListShowsTheServers
     runTask(page->_moveAlbum(page->albums()[1], -1));
     EXPECT_EQ(requestsTo("/api/v1/photo/albums/update"), 1) << "stops at the first failure";
     EXPECT_EQ(requestsTo("/api/v1/photo/albums"), 1) << "and still fetches the list";
-    EXPECT_TRUE(waitSnack(tr("common.saveFailed", {{"error", "disk busy"}}))) << snack().toStdString();
+    EXPECT_TRUE(waitSnack(tr("common.saveFailed", {{"error", toldByServer(500, "disk busy")}}))) << snack().toStdString();
     EXPECT_FALSE(page->reordering());
     EXPECT_EQ(idsOf(page->albums()), serverOrder());
 
@@ -179,7 +180,7 @@ TEST_F(PhotoAlbumPaneTest, WhenOnlyTheRefreshAfterCreatingFailsTheAlbumIsReturne
     ASSERT_TRUE(spinUntil([&] { return created.has_value(); }));
     ASSERT_TRUE(*created) << "the album exists on the server";
     EXPECT_EQ((*created)->name, "Harbour");
-    EXPECT_TRUE(waitSnack(tr("photo.album.refreshFailed", {{"error", "list unavailable"}}))) << snack().toStdString();
+    EXPECT_TRUE(waitSnack(tr("photo.album.refreshFailed", {{"error", toldByServer(503, "list unavailable")}}))) << snack().toStdString();
     EXPECT_EQ(page->albums().size(), 4u) << "the list keeps what it showed";
 
     // A failed create is reported as one and returns nothing.
@@ -189,7 +190,7 @@ TEST_F(PhotoAlbumPaneTest, WhenOnlyTheRefreshAfterCreatingFailsTheAlbumIsReturne
     submitAlbumDialog(QStringLiteral("Quay"));
     ASSERT_TRUE(spinUntil([&] { return created.has_value(); }));
     EXPECT_FALSE(*created);
-    EXPECT_TRUE(waitSnack(tr("common.createFailed", {{"error", "no room"}})));
+    EXPECT_TRUE(waitSnack(tr("common.createFailed", {{"error", toldByServer(500, "no room")}})));
 }
 
 TEST_F(PhotoAlbumPaneTest, AnAlbumsMenuOpensUnderItsButtonInsideTheWindow) {

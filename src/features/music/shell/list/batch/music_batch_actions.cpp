@@ -40,8 +40,8 @@ void toastOutcome(const ApiResponse<bool>& answer) {
 
 std::function<QString()> musicFailureText(std::optional<QString> message) {
     return [message = std::move(message)] {
-        const QString text = message ? errorMessageOf(*message) : QString();
-        return text.trimmed().isEmpty() || text == QLatin1String("network_failure") ? MusicCompatTr::tr(QStringLiteral("operation_failed")) : text;
+        const QString raw = message.value_or(QString()).trimmed();
+        return raw.isEmpty() || raw == QLatin1String("network_failure") ? MusicCompatTr::tr(QStringLiteral("operation_failed")) : errorMessageOf(raw);
     };
 }
 

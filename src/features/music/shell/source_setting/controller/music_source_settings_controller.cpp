@@ -76,7 +76,7 @@ std::optional<std::function<QString()>> MusicSourceSettingsController::failureTe
     if (answer.isSuccess && !refused && (hasData || !needsData)) return std::nullopt;
     if (hasData) {
         if (const auto it = answer.data->find("message"); it != answer.data->end() && it->is_string() && !it->get<std::string>().empty())
-            return ui::verbatim(QString::fromStdString(it->get<std::string>()));
+            return musicFailureText(QString::fromStdString(it->get<std::string>()));
     }
     return musicFailureText(answer.message);
 }
