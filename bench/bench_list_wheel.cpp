@@ -57,13 +57,7 @@ using namespace std::chrono_literals;
 using nas::bench::failBench;
 using nas::bench::waitUntil;
 
-int setting(const char* name, int fallback) {
-    bool ok = false;
-    const int value = qEnvironmentVariableIntValue(name, &ok);
-    return ok && value > 0 ? value : fallback;
-}
-
-int listItems() { return setting("NAS_WHEEL_ITEMS", 1000); }
+int listItems() { return nas::bench::positiveSetting("NAS_WHEEL_ITEMS", 1000); }
 
 nas::bench::StartedWindow& window() {
     static auto* instance = [] {
@@ -98,7 +92,7 @@ void BM_HomeIdle(benchmark::State& state) {
     for (auto _ : state) {
         w.shell()->open(nas::AppPageTable::kHome);
         idleFor(5s);  // the home page's first loads end
-        const auto span = std::chrono::seconds(setting("NAS_WHEEL_IDLE_S", 10));
+        const auto span = std::chrono::seconds(nas::bench::positiveSetting("NAS_WHEEL_IDLE_S", 10));
         const double cpuBefore = nas::bench::processCpuSeconds();
         const qint64 sleepsBefore = nas::bench::processSleeps();
         nas::bench::UiTurns turns;
@@ -171,11 +165,11 @@ int listRows(nas::ui::NasTileGrid* list) { return list->model() ? list->model()-
 class SteadyWheel {
 public:
     explicit SteadyWheel(QAbstractScrollArea* list) : _list(list) {
-        const int notches = setting("NAS_WHEEL_NOTCHES", 0);
+        const int notches = nas::bench::positiveSetting("NAS_WHEEL_NOTCHES", 0);
         const int lines = std::max(1, QApplication::wheelScrollLines() * list->verticalScrollBar()->singleStep());
         _delta = 120 * (notches > 0 ? notches : int(std::ceil(double(list->viewport()->height()) / lines)));
         _timer.setTimerType(Qt::PreciseTimer);
-        _timer.setInterval(1000 / setting("NAS_WHEEL_HZ", 60));
+        _timer.setInterval(1000 / nas::bench::positiveSetting("NAS_WHEEL_HZ", 60));
         QObject::connect(&_timer, &QTimer::timeout, [this] { send(); });
         _timer.start();
     }

@@ -45,13 +45,7 @@ namespace {
 using namespace std::chrono_literals;
 using nas::bench::waitUntil;
 
-int sweepSetting(const char* name, int fallback) {
-    bool ok = false;
-    const int value = qEnvironmentVariableIntValue(name, &ok);
-    return ok && value > 0 ? value : fallback;
-}
-
-int sweepItems() { return sweepSetting("NAS_SWEEP_ITEMS", 10000); }
+int sweepItems() { return nas::bench::positiveSetting("NAS_SWEEP_ITEMS", 10000); }
 
 using nas::bench::FirstPaintWatch;
 using Sweep = nas::bench::StartedWindow;
@@ -124,7 +118,7 @@ bool checkNoError(benchmark::State& state, QWidget* page) {
 void BM_OpenPage(benchmark::State& state, const QString& id) {
     Sweep& s = sweep();
     if (!s.failure.empty()) return nas::bench::failBench(state, s.failure.c_str());
-    const auto settle = std::chrono::milliseconds(sweepSetting("NAS_SWEEP_SETTLE_MS", 3000));
+    const auto settle = std::chrono::milliseconds(nas::bench::positiveSetting("NAS_SWEEP_SETTLE_MS", 3000));
     for (auto _ : state) {
         nas::bench::LoopProbe probe;
         FirstPaintWatch paint(nullptr);
@@ -147,7 +141,7 @@ void BM_OpenPage(benchmark::State& state, const QString& id) {
         state.counters["repaint_ms"] = wholeWindowRepaintMs(s.root);
         if (!checkNoError(state, page)) return;
     }
-    reportIdle(state, std::chrono::seconds(sweepSetting("NAS_SWEEP_IDLE_S", 10)));
+    reportIdle(state, std::chrono::seconds(nas::bench::positiveSetting("NAS_SWEEP_IDLE_S", 10)));
 }
 
 // The app's main list: the navigation entry that shows it. Every one of them is a tile grid.
@@ -235,7 +229,7 @@ void BM_IdleHomeAfterAllPages(benchmark::State& state) {
         waitUntil([] { return false; }, 2s);
         if (!checkNoError(state, s.shell()->pageFor(nas::AppPageTable::kHome))) return;
     }
-    reportIdle(state, std::chrono::seconds(6 * sweepSetting("NAS_SWEEP_IDLE_S", 10)));
+    reportIdle(state, std::chrono::seconds(6 * nas::bench::positiveSetting("NAS_SWEEP_IDLE_S", 10)));
     state.counters["pages_opened"] = double(nas::AppShell::shellIds().size());
 }
 

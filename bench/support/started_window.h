@@ -29,6 +29,13 @@
 
 namespace nas::bench {
 
+// A size the run is asked for in the environment (a positive whole number), else `fallback`.
+inline int positiveSetting(const char* name, int fallback) {
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value > 0 ? value : fallback;
+}
+
 // Before the application object is made: the client's settings, caches and logs go to a folder of this run, and
 // nothing of the user's own settings, caches or saved sign-in is read or written.
 inline bool useFreshHome() {
