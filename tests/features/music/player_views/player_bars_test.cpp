@@ -124,7 +124,7 @@ TEST_F(MusicDockTest, TheDockKeepsWhyTheSongIsSilentUntilSomethingPlays) {
     const ui::NasBrightness other = ui::nasTheme(line).colors.isDark() ? ui::NasBrightness::light : ui::NasBrightness::dark;
     ui::NasStyleScope::install(line->window(), ui::NasTheme::styled(other, std::nullopt, "rose", "windows11", "aurora"), nullptr);
     ASSERT_EQ(ui::nasTheme(line).colors.brightness, other);
-    EXPECT_EQ(line->palette().color(QPalette::WindowText), ui::nasTheme(line).colors.error);
+    EXPECT_EQ(shownColour(line), ui::NasTextColor::danger().resolve(line));
 
     // Where the song has less room than the reason, it ends in an ellipsis and the whole of it is the tool tip.
     dock->setGeometry(0, 540, 420, 100);
