@@ -57,6 +57,21 @@ protected:
         return found;
     }
 
+    // The stand-in has answered all the page asked and nothing new came in a moment: a page that fills its fields from
+    // an answer has filled them before a test types in them (a busy machine answers late).
+    void waitForQuietServer() {
+        std::uint64_t seen = server.requestsReceived() + 1;
+        EXPECT_TRUE(spinUntil(
+            [&] {
+                const std::uint64_t now = server.requestsReceived();
+                const bool quiet = now == seen && server.requestsUnderWay() == 0;
+                seen = now;
+                if (!quiet) spinFor(50ms);
+                return quiet;
+            },
+            20s));
+    }
+
     // The texts the window shows once what the last step replaced is gone.
     QStringList shownNow() {
         spinFor(150ms);
@@ -97,7 +112,10 @@ TEST_P(PageLanguageSwitchTest, EveryEntryRereadsItsTextsInPlaceAndKeepsWhatWasTy
             if (candidate->isVisible() && candidate->isEnabled() && !candidate->isReadOnly() && candidate->echoMode() == QLineEdit::Normal)
                 field = candidate;
         const QString fieldName = field ? field->objectName() : QString();
-        if (field) QTest::keyClicks(field, QStringLiteral("Cedar"));
+        if (field) {
+            waitForQuietServer();
+            QTest::keyClicks(field, QStringLiteral("Cedar"));
+        }
         const QString typed = field ? field->text() : QString();
         // The page's longest scroll area is scrolled half-way down.
         QAbstractScrollArea* scrolled = nullptr;
