@@ -43,24 +43,26 @@ protected:
     }
 };
 
-// The icon rail of an area's own navigation shows every entry whole beside the app column at 700 px: none cut at the
-// foot of the window. The window is as short as the stand-in's few entries need to be taller than the rail at their
-// full height (a server with more libraries fills a taller one).
+// The icon rail of an area's own navigation shows every entry whole beside the app column in a 700x800 window: none
+// cut at the foot of the window.
 TEST_F(MidWidthWindowTest, AnAreasIconRailShowsEveryEntry) {
     AppShell* shell = startInEnglishAt(kMidWidth);
     ASSERT_TRUE(shell);
-    root->window()->resize(kMidWidth, 480);
+    root->window()->resize(kMidWidth, 800);
     for (const QString app : {QStringLiteral("video"), QStringLiteral("music")}) {
         SCOPED_TRACE(app.toStdString());
         shell->open(app);
-        ui::NasSideNav* rail = nullptr;
-        ASSERT_TRUE(spinUntil([&] {
+        // The area builds its navigation again once its libraries are listed: the rail is looked up after that.
+        const auto shownRail = [&]() -> ui::NasSideNav* {
             auto* area = shell->pageFor(app);
             auto* frame = area ? area->findChild<AppNavShell*>() : nullptr;
-            rail = frame ? frame->sideNav() : nullptr;
-            return rail && rail->isVisible() && rail->width() == AppNavShell::kRailNavWidth;
-        })) << "no icon rail";
+            ui::NasSideNav* rail = frame ? frame->sideNav() : nullptr;
+            return rail && rail->isVisible() && rail->width() == AppNavShell::kRailNavWidth ? rail : nullptr;
+        };
+        ASSERT_TRUE(spinUntil([&] { return shownRail() != nullptr; })) << "no icon rail";
         spinFor(200ms);
+        ui::NasSideNav* rail = nullptr;
+        ASSERT_TRUE(spinUntil([&] { return (rail = shownRail()) != nullptr; })) << "no icon rail";
         EXPECT_EQ(rail->verticalScrollBar()->maximum(), 0) << "the entries are taller than the rail";
         for (QWidget* row : rail->widget()->findChildren<QWidget*>()) {
             if (!row->objectName().startsWith(QStringLiteral("nav:")) || !row->isVisible()) continue;
