@@ -3,10 +3,15 @@
 #include "sweep_clicks.h"
 #include "support/run_task.h"
 
+#include "nas_ui/grid/nas_tile_grid.h"
+
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
+#include <QMenu>
 #include <QPointer>
 #include <QSet>
+#include <QTest>
 #include <QWidget>
 
 namespace nas::sweep {
@@ -14,27 +19,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A dialog opened by clicking `control` (see shownWidget) in the page's window, or in the dialog `inside` opened
-// first: the window that shows up after the click.
-struct ControlOpener {
-    const char* page;
-    const char* name;
-    const char* control;
-    const char* inside = nullptr;  // a control opener of the same page whose dialog holds `control`
-};
-
 const std::vector<ControlOpener>& controls() {
-    static const std::vector<ControlOpener> all = {
-        {"settings/other", "NasConfirmDialog cacheClear", "cacheClear"},
-        {"accounts/user", "NasConfirmDialog cardDelete", "accountInfoCard/cardDelete"},
-        {"accounts/user/tokens", "NasConfirmDialog tokenRevoke", "tokensTab/tokenRevoke"},
-        {"accounts/user/tokens", "NasTitledDialog tokenNew", "tokensTab/tokenNew"},
-        {"discover/rss", "NasTitledDialog ledgerClear", "rssTab/ledgerClear"},
-        {"music/playlists", "createAlertDialog create", "playListsView/create"},
-        {"accounts", "IpRulesDialog ipRulesEntry", "ipRulesEntry"},
-        // A dialog opened from a dialog: the blocked addresses' add button asks for the address.
-        {"accounts", "NasTitledDialog ipRuleAdd", "ipRuleAdd", "IpRulesDialog ipRulesEntry"},
-    };
+    static const std::vector<ControlOpener> all = [] {
+        std::vector<ControlOpener> joined;
+        for (const auto* area : {&frameControls(), &photoControls(), &filesControls(), &mediaControls()}) joined.insert(joined.end(), area->begin(), area->end());
+        return joined;
+    }();
     return all;
 }
 
@@ -50,14 +40,66 @@ QSet<QWidget*> shownDialogs() {
     return shown;
 }
 
-// Clicks the control in `where` and waits for the dialog it opens; clicks again while none came (a page that is still
-// loading what the dialog shows lets a click pass, as a user finds and clicks again).
+// The shown popups and dialogs above `where`, the newest first, then `where`: where a step's control is looked for.
+std::vector<QWidget*> placesToLook(QWidget* where) {
+    std::vector<QWidget*> places;
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    for (auto it = tops.crbegin(); it != tops.crend(); ++it)
+        if ((*it)->isVisible() && *it != where && ((*it)->windowType() == Qt::Popup || qobject_cast<QDialog*>(*it))) places.push_back(*it);
+    for (QWidget* dialog : shownDialogs())
+        if (!dialog->isWindow()) places.push_back(dialog);
+    places.push_back(where);
+    return places;
+}
+
+// One click of a control's steps (see ControlOpener); false while what it clicks is not there.
+bool clickStep(QWidget* where, QString step) {
+    Qt::MouseButton button = Qt::LeftButton;
+    if (step.startsWith(QLatin1String("right:"))) {
+        button = Qt::RightButton;
+        step = step.mid(6);
+    }
+    if (step.startsWith(QLatin1String("menu:"))) {
+        const QString action = step.mid(5);
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* menu = qobject_cast<QMenu*>(top);
+            if (!menu || !menu->isVisible()) continue;
+            for (QAction* a : menu->actions())
+                if (a->isVisible() && a->isEnabled() && (a->objectName() == action || a->text() == action)) {
+                    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
+                    return true;
+                }
+        }
+        return false;
+    }
+    for (QWidget* place : placesToLook(where)) {
+        if (step.startsWith(QLatin1String("tile:"))) {
+            if (tapFirstTile(qobject_cast<ui::NasTileGrid*>(shownWidget(place, step.mid(5))), button)) return true;
+            continue;
+        }
+        if (QWidget* control = shownWidget(place, step)) {
+            const QPoint centre = control->rect().center();
+            if (button == Qt::LeftButton) {
+                QTest::mouseClick(control, button, Qt::NoModifier, centre);
+            } else {
+                QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, centre, control->mapToGlobal(centre));
+                QApplication::sendEvent(control, &menuAsked);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+// Clicks the control's steps in `where` and waits for the dialog the last opens; starts again while none came (a page
+// that is still loading what the dialog shows lets a click pass, as a user finds and clicks again).
 QWidget* openWith(QWidget* where, const QString& control) {
     QPointer<QWidget> opened;
     const QSet<QWidget*> before = shownDialogs();
+    const QStringList steps = control.split(QStringLiteral(" > "));
     for (int attempt = 0; attempt < 10 && !opened; ++attempt) {
-        QWidget* button = shownWidget(where, control);
-        if (button) click(button, button->rect().center());
+        for (qsizetype i = 0; i + 1 < steps.size(); ++i) test::spinUntil([&] { return clickStep(where, steps[i]); }, 2s);
+        clickStep(where, steps.last());
         test::spinUntil(
             [&] {
                 for (QWidget* w : shownDialogs())
@@ -65,6 +107,10 @@ QWidget* openWith(QWidget* where, const QString& control) {
                 return !opened.isNull();
             },
             2s);
+        // A menu left open by a step that came to nothing closes before the next try.
+        if (!opened)
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible() && top->windowType() == Qt::Popup) top->close();
     }
     return opened;
 }

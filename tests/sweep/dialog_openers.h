@@ -14,6 +14,25 @@ std::vector<AppDialogOpener> controlOpeners(const QString& page);
 // Every one of them, for the table of dialog sites.
 std::vector<AppDialogOpener> allControlOpeners();
 
+// A dialog opened by the clicks a user makes in the page's window (the page as SweepPlace names it), or in the
+// dialog `inside` opened first (a control opener of the same page): the window that shows up after the last click.
+// `control` is one click or several in turn, "a > b > c", each on what the one before showed (a menu, a sheet, a
+// dialog) or else on the window. A click is on a shown widget (see shownWidget), or:
+//   "tile:<grid>"       the first tile that shows whole in the grid named (see tapFirstTile)
+//   "right:<key>"       a right click on the widget, as for its menu ("right:tile:<grid>" on the first tile)
+//   "menu:<action>"     the action of the shown menu with that object name, or else with that text
+struct ControlOpener {
+    const char* page;
+    const char* name;
+    const char* control;
+    const char* inside = nullptr;
+};
+// The openers of each area, a file each (dialog_openers_<area>.cpp); the table adds them up.
+const std::vector<ControlOpener>& frameControls();
+const std::vector<ControlOpener>& photoControls();
+const std::vector<ControlOpener>& filesControls();
+const std::vector<ControlOpener>& mediaControls();
+
 // A place in the sources that builds a dialog inline (`new NasTitledDialog`, a `NasConfirmDialog` question, the music
 // area's `DialogUtil::createAlertDialog`, a sheet that places itself): "file under src/ function", with the control
 // opener that reaches it or why the sweep does not.

@@ -26,17 +26,6 @@ using test::spinUntil;
 // A pushed page can take its time over a busy machine's answers.
 constexpr auto kComing = 20s;
 
-// A tap on the first tile that shows whole, at its middle, as a finger or a click opens it.
-bool tapFirstTile(ui::NasTileGrid* grid) {
-    if (!grid) return false;
-    const auto [first, last] = grid->visibleRows();
-    if (last < first) return false;
-    const QPoint middle = grid->cellRect(first).center().toPoint() - QPoint(0, grid->verticalScrollBar()->value());
-    if (grid->rowAt(middle) != first) return false;
-    click(grid->viewport(), middle);
-    return true;
-}
-
 // How a view is reached: the app's navigation entry it lies under (none: the app's own page), the click on what that
 // page shows (false while it is not there yet), and the page that comes (see shownWidget).
 struct Reach {

@@ -1,7 +1,12 @@
 #include "sweep_clicks.h"
 
+#include "nas_ui/grid/nas_tile_grid.h"
+
+#include <QScrollBar>
 #include <QTest>
 #include <QWidget>
+
+#include <optional>
 
 namespace nas::sweep {
 
@@ -19,5 +24,26 @@ QWidget* shownWidget(QWidget* root, const QString& key) {
 }
 
 void click(QWidget* widget, QPoint at) { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at); }
+
+namespace {
+
+// The first tile that shows whole, at its middle (in the viewport), or none.
+std::optional<QPoint> firstWholeTile(ui::NasTileGrid* grid) {
+    if (!grid) return std::nullopt;
+    const auto [first, last] = grid->visibleRows();
+    if (last < first) return std::nullopt;
+    const QPoint middle = grid->cellRect(first).center().toPoint() - QPoint(0, grid->verticalScrollBar()->value());
+    if (grid->rowAt(middle) != first) return std::nullopt;
+    return middle;
+}
+
+}  // namespace
+
+bool tapFirstTile(ui::NasTileGrid* grid, Qt::MouseButton button) {
+    const std::optional<QPoint> middle = firstWholeTile(grid);
+    if (!middle) return false;
+    QTest::mouseClick(grid->viewport(), button, Qt::NoModifier, *middle);
+    return true;
+}
 
 }  // namespace nas::sweep
