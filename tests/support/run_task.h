@@ -5,8 +5,10 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <qcoro/qcorotask.h>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <memory>
@@ -14,6 +16,21 @@
 #include <stdexcept>
 
 namespace nas::test {
+
+// A wait on the event loop that sleeps while nothing comes: each look runs the events that came, then sleeps until
+// the next one or the next tick, whichever is first. (processEvents with a time limit never sleeps: it drops the
+// "wait for more events" flag, so a wait written with it keeps a processor busy all along.)
+class EventWait {
+public:
+    explicit EventWait(std::chrono::milliseconds tick = std::chrono::milliseconds(5)) {
+        _tick.setTimerType(Qt::PreciseTimer);
+        _tick.start(tick);
+    }
+    void look() { QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents); }
+
+private:
+    QTimer _tick;
+};
 
 // Tasks that finish at once with the given value: stand-ins for asynchronous sources.
 inline QCoro::Task<QString> constantUrl(QString url) { co_return url; }
@@ -58,9 +75,10 @@ T runTask(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::se
     auto running = wrapper(std::move(task), state);
     QElapsedTimer clock;
     clock.start();
+    EventWait wait(std::chrono::milliseconds(10));
     while (!state->done) {
         if (clock.elapsed() > limit.count()) throw std::runtime_error("task did not finish in time");
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        wait.look();
     }
     if (state->error) std::rethrow_exception(state->error);
     return std::move(*state->value);
@@ -78,7 +96,9 @@ inline void runTask(QCoro::Task<void> task, std::chrono::milliseconds limit = st
 inline void spinFor(std::chrono::milliseconds duration) {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < duration.count()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    EventWait wait(std::min(duration, std::chrono::milliseconds(5)));
+    while (clock.elapsed() < duration.count()) wait.look();
 }
 
 // Deletes now what widgets asked to have deleted later: a test's own event processing does not, so a page the test
@@ -92,9 +112,10 @@ bool spinUntil(F condition, std::chrono::milliseconds limit = std::chrono::secon
     limit = scaledWait(limit);
     QElapsedTimer clock;
     clock.start();
+    EventWait wait;
     while (!condition()) {
         if (clock.elapsed() > limit.count()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        wait.look();
     }
     return true;
 }
