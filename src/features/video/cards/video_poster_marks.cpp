@@ -4,6 +4,7 @@
 #include "features/video/cards/video_card_facts.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/paint/picture_chip.h"
+#include "nas_ui/paint/stamp.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -244,16 +245,19 @@ void paintVideoPosterMarks(QPainter& painter, const VideoPosterMarks& marks, con
     if (marks.badge) VideoWatchedBadge::paintBadge(painter, marks.badge->topLeft(), item.watched, base, marks.compactBadge);
     for (const VideoPosterChip& chip : marks.chips)
         ui::paintPictureChip(painter, chip.box.topLeft(), chip.text, chip.fill, chip.font, chip.scale, chip.radius);
-    painter.save();
-    painter.setFont(pillFontOf(base));
+    const QFont pillFont = pillFontOf(base);
     for (const VideoPosterPill& pill : marks.pills) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, int(0.55 * 255)));
-        painter.drawRoundedRect(pill.box, kPillHeight / 2, kPillHeight / 2);
-        painter.setPen(pill.color);
-        painter.drawText(pill.box, Qt::AlignCenter, pill.text);
+        ui::drawStamp(painter, pill.box.topLeft(), {QStringLiteral("pill ") + pill.text, pillFont, pill.color.rgba(), pill.box.width(), pill.box.height()},
+                      [&](QPainter& stamp, const QRectF& box) {
+                          stamp.setRenderHint(QPainter::Antialiasing);
+                          stamp.setPen(Qt::NoPen);
+                          stamp.setBrush(QColor(0, 0, 0, int(0.55 * 255)));
+                          stamp.drawRoundedRect(box, kPillHeight / 2, kPillHeight / 2);
+                          stamp.setFont(pillFont);
+                          stamp.setPen(pill.color);
+                          stamp.drawText(box, Qt::AlignCenter, pill.text);
+                      });
     }
-    painter.restore();
 }
 
 }  // namespace nas
