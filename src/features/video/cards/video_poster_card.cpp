@@ -202,6 +202,27 @@ VideoPosterCardLayout layoutOf(const QRectF& rect, const QRectF& art, const Vide
     return layout;
 }
 
+// The caption's fonts and their keys, worked out again only when the base font changes.
+struct CaptionFonts {
+    QFont base;
+    QFont title;
+    QFont meta;
+    QString titleKey;
+    QString metaKey;
+};
+
+const CaptionFonts& captionFonts(const QFont& base) {
+    thread_local CaptionFonts fonts;
+    if (fonts.titleKey.isEmpty() || !(fonts.base == base)) {
+        fonts.base = base;
+        fonts.title = sized(base, 12, QFont::DemiBold);
+        fonts.meta = sized(base, 11, QFont::Normal);
+        fonts.titleKey = fonts.title.key();
+        fonts.metaKey = fonts.meta.key();
+    }
+    return fonts;
+}
+
 VideoPosterMarks marksOf(const QRectF& art, const VideoItem& item, const VideoPosterCardInputs& inputs, const QFont& base) {
     return placeVideoPosterMarks(art, item, inputs.hasMore && !inputs.selectMode, base);
 }
@@ -270,10 +291,11 @@ void paintVideoPosterCard(QPainter& painter, const QRectF& rect, const VideoItem
 
     // Titles and summaries come from the server: drawn as plain text, each line laid out once (a fling paints every
     // card it passes).
+    const CaptionFonts& fonts = captionFonts(base);
     painter.setPen(colors.onSurface);
-    ui::drawKeptLine(painter, layout.title, titleOf(item), sized(base, 12, QFont::DemiBold));
+    ui::drawKeptLine(painter, layout.title, titleOf(item), fonts.title, fonts.titleKey);
     painter.setPen(colors.onSurfaceVariantOrOnSurface());
-    ui::drawKeptLine(painter, layout.meta, videoMetaLine(item), sized(base, 11, QFont::Normal));
+    ui::drawKeptLine(painter, layout.meta, videoMetaLine(item), fonts.meta, fonts.metaKey);
     painter.restore();
 }
 

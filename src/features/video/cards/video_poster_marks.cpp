@@ -7,6 +7,7 @@
 #include "nas_ui/paint/stamp.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 
 #include <algorithm>
@@ -41,6 +42,18 @@ QFont markFont(const QFont& base, int pixels, QFont::Weight weight) {
 QFont pillFontOf(const QFont& base) { return markFont(base, 10, QFont::Bold); }
 QFont flagFontOf(const QFont& base) { return markFont(base, 9, QFont::Bold); }
 
+// The width of a pill's text, measured once: a grid places the marks of every card it paints.
+double pillTextWidth(const QString& text, const QFont& font) {
+    thread_local QHash<QString, double> widths;
+    thread_local QFont measuredIn;
+    if (!(measuredIn == font) || widths.size() > 1024) {
+        widths.clear();
+        measuredIn = font;
+    }
+    if (const auto hit = widths.constFind(text); hit != widths.cend()) return *hit;
+    return *widths.insert(text, QFontMetricsF(font).horizontalAdvance(text));
+}
+
 // The score, code and rank pills along the foot of the art, left to right; a pill that does not fit after the
 // others starts a line above them (up to `maxLines` lines), one wider than the art alone is cut, and what fits on
 // none of the lines is left out.
@@ -50,14 +63,14 @@ std::vector<VideoPosterPill> placePills(const QRectF& art, const VideoItem& item
     if (!item.code.value_or(QString()).isEmpty()) pills.push_back({{}, *item.code, Qt::white});
     if (const auto rank = videoBestRank(item))
         pills.push_back({{}, nas::tr(QStringLiteral("video.card.rankBadge"), {{QStringLiteral("rank"), QString::number(*rank)}}), kRankOrange, true});
-    const QFontMetricsF metrics(pillFontOf(base));
+    const QFont font = pillFontOf(base);
     const double left = art.left() + kPillInset, right = art.right() - kPillInset;
     double x = left, bottom = art.bottom() - kPillInset;
     int line = 0;
     for (VideoPosterPill& pill : pills) {
-        if (metrics.horizontalAdvance(pill.text) + 12 > right - left)
-            pill.text = metrics.elidedText(pill.text, Qt::ElideRight, std::max(0.0, right - left - 12));
-        const double width = metrics.horizontalAdvance(pill.text) + 12;
+        if (pillTextWidth(pill.text, font) + 12 > right - left)
+            pill.text = QFontMetricsF(font).elidedText(pill.text, Qt::ElideRight, std::max(0.0, right - left - 12));
+        const double width = pillTextWidth(pill.text, font) + 12;
         if (x > left && x + width > right) {
             if (++line >= maxLines) break;
             x = left;
