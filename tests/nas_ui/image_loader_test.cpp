@@ -141,11 +141,14 @@ protected:
 
 TEST_F(ImageLoaderTest, DecodesAtWidthAndServesRepeatsFromCache) {
     auto loader = makeLoader();
-    const QImage small = loadAndWait(*loader, server.url("/img.png"), 100);
-    EXPECT_EQ(small.size(), QSize(100, 50));
-    const QImage natural = loadAndWait(*loader, server.url("/img.png"), 0);
-    EXPECT_EQ(natural.size(), QSize(400, 200));
-    EXPECT_EQ(loader->networkRequests(), 2);  // width is part of the cache key
+    // The picture is 400 x 200: shrunk to a narrower width, never scaled up to a wider one.
+    struct Case {
+        int width;
+        QSize decoded;
+    };
+    for (const Case& c : {Case{100, QSize(100, 50)}, Case{0, QSize(400, 200)}, Case{800, QSize(400, 200)}})
+        EXPECT_EQ(loadAndWait(*loader, server.url("/img.png"), c.width).size(), c.decoded) << "asked " << c.width << " wide";
+    EXPECT_EQ(loader->networkRequests(), 3);  // width is part of the cache key
 
     bool immediate = false;
     auto ticket = loader->load(QUrl(server.url("/img.png")), {}, 100, [&](const QImage& image) {
@@ -153,8 +156,8 @@ TEST_F(ImageLoaderTest, DecodesAtWidthAndServesRepeatsFromCache) {
     });
     EXPECT_TRUE(immediate);
     EXPECT_EQ(ticket, nullptr);
-    EXPECT_EQ(loader->networkRequests(), 2);
-    EXPECT_EQ(server.seen().size(), 2u);
+    EXPECT_EQ(loader->networkRequests(), 3);
+    EXPECT_EQ(server.seen().size(), 3u);
 }
 
 TEST_F(ImageLoaderTest, CacheKeepsToItsByteBudget) {

@@ -57,11 +57,13 @@ private:
 
 namespace {
 
-// The size to decode at: `width` wide when asked (keeping the aspect), then shrunk to the pixel budget.
+// The size to decode at: `width` wide when asked and the picture is wider (keeping the aspect), then shrunk to the
+// pixel budget. A narrower picture keeps its own size: scaled up here it would only cost the decode its time and the
+// cache its room, for pixels that the view scales once more anyway.
 QSize decodeSize(QSize natural, int width, qint64 maxPixels) {
     if (!natural.isValid() || natural.isEmpty()) return {};
     QSizeF size = natural;
-    if (width > 0) size = QSizeF(width, std::max(1.0, std::round(size.height() * width / size.width())));
+    if (width > 0 && width < natural.width()) size = QSizeF(width, std::max(1.0, std::round(size.height() * width / size.width())));
     const double pixels = size.width() * size.height();
     if (maxPixels > 0 && pixels > double(maxPixels)) {
         // Rounded down, so that the shrunk size stays within the budget.

@@ -77,7 +77,7 @@ public:
     // Binds the loader to another session (the window binds the shared loader to the session it was started with).
     void setSession(std::function<Session()> session) { session_ = std::move(session); }
 
-    // Loads `url` decoded `decodeWidth` pixels wide (0: natural size). A cache hit, and an address that is not
+    // Loads `url` decoded `decodeWidth` pixels wide (0, or a narrower picture: its natural size). A cache hit, and an address that is not
     // http(s), call back at once (the latter with a null image) and return null; otherwise the callback comes
     // later unless the ticket is dropped first.
     std::shared_ptr<NasImageTicket> load(const QUrl& url, const QMap<QString, QString>& headers, int decodeWidth,

@@ -1,5 +1,6 @@
 #include "nas_ui/paint/banded_scroll_bar_style.h"
 
+#include "nas_ui/paint/banded_image.h"
 #include "nas_ui/paint/least_control_size_style.h"
 #include "nas_ui/paint/row_bands.h"
 
@@ -36,7 +37,7 @@ int BandedScrollBarStyle::styleHint(StyleHint hint, const QStyleOption* option, 
 void BandedScrollBarStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                                               const QWidget* widget) const {
     // Bands are put in place pixel for pixel: a painter that only moves and scales by a whole number, drawing over
-    // what is there.
+    // what is there. The drawn bar is copied to the painter in bands as well (a bar is taller than a band).
     const QTransform toDevice = painter ? painter->deviceTransform() : QTransform();
     const auto whole = [](double v) { return v == std::round(v); };
     const double scale = toDevice.m11();
@@ -51,16 +52,16 @@ void BandedScrollBarStyle::drawComplexControl(ComplexControl control, const QSty
     const int dpr = int(scale);
     if (_overlay) {
         // An overlay bar fades and widens under the pointer, which its option does not tell: drawn anew each time.
-        painter->drawImage(bar->rect.topLeft(), drawnInBands(option, painter, widget, dpr));
+        drawImageInBands(*painter, bar->rect.topLeft(), drawnInBands(option, painter, widget, dpr));
         return;
     }
     const QByteArray key = drawnBarKey(*bar, *painter, dpr);
     if (const QImage* drawn = _drawn.object(key)) {
-        painter->drawImage(bar->rect.topLeft(), *drawn);
+        drawImageInBands(*painter, bar->rect.topLeft(), *drawn);
         return;
     }
     auto* drawn = new QImage(drawnInBands(option, painter, widget, dpr));
-    painter->drawImage(bar->rect.topLeft(), *drawn);
+    drawImageInBands(*painter, bar->rect.topLeft(), *drawn);
     _drawn.insert(key, drawn, drawn->sizeInBytes());
 }
 

@@ -1,6 +1,7 @@
 #include "nas_ui/paint/picture_chip.h"
 
 #include "nas_ui/paint/color_math.h"
+#include "nas_ui/paint/stamp.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -20,20 +21,35 @@ constexpr double kSideRoom = 6;
 constexpr double kTopRoom = 3;
 constexpr double kLeastRatio = 4.5;
 
+struct ChipText {
+    QString text;
+    QFont font;
+
+    bool operator==(const ChipText& other) const = default;
+};
+
+size_t qHash(const ChipText& chip, size_t seed = 0) { return qHashMulti(seed, chip.text, chip.font); }
+
 // The height of the text's line as it is drawn: text in a fallback font (Chinese in a Latin face) stands taller than
 // the font's own line (`own`), and the chip must cover that line, not the font's.
 double drawnLineHeight(const QString& text, const QFont& font, double own) {
-    thread_local QHash<QString, double> heights;
-    const QString key = font.key() + u'\n' + text;
-    if (const auto hit = heights.constFind(key); hit != heights.cend()) return *hit;
     QTextLayout layout(text, font);
     layout.beginLayout();
     const QTextLine line = layout.createLine();
     layout.endLayout();
-    const double height = line.isValid() ? std::max(own, line.ascent() + line.descent()) : own;
-    if (heights.size() > 512) heights.clear();
-    heights.insert(key, height);
-    return height;
+    return line.isValid() ? std::max(own, line.ascent() + line.descent()) : own;
+}
+
+// The text's width and drawn height, measured once: every card of a grid measures its chips on each paint.
+QSizeF measuredText(const QString& text, const QFont& font) {
+    thread_local QHash<ChipText, QSizeF> measured;
+    ChipText key{text, font};
+    if (const auto hit = measured.constFind(key); hit != measured.cend()) return *hit;
+    const QFontMetricsF metrics(font);
+    const QSizeF size(metrics.horizontalAdvance(text), drawnLineHeight(text, font, metrics.height()));
+    if (measured.size() > 512) measured.clear();
+    measured.insert(std::move(key), size);
+    return size;
 }
 
 }  // namespace
@@ -50,23 +66,24 @@ QColor pictureChipFill(const QColor& fill) {
 }
 
 QSizeF pictureChipSize(const QString& text, const QFont& font, double scale) {
-    const QFontMetricsF metrics(font);
-    return {std::ceil(metrics.horizontalAdvance(text) + 2 * kSideRoom * scale), std::ceil(drawnLineHeight(text, font, metrics.height()) + 2 * kTopRoom * scale)};
+    const QSizeF measured = measuredText(text, font);
+    return {std::ceil(measured.width() + 2 * kSideRoom * scale), std::ceil(measured.height() + 2 * kTopRoom * scale)};
 }
 
 QRectF paintPictureChip(QPainter& painter, const QPointF& topLeft, const QString& text, const QColor& fill, const QFont& font,
                         double scale, double radius) {
     const QRectF box(topLeft, pictureChipSize(text, font, scale));
     const double corner = radius < 0 ? box.height() / 2 : radius * scale;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(box, corner, corner);
-    painter.fillPath(shape, pictureChipFill(fill));
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(box, Qt::AlignCenter, text);
-    painter.restore();
+    const StampKey key{QStringLiteral("chip %1 ").arg(corner) + text, font, fill.rgba(), box.width(), box.height()};
+    drawStamp(painter, topLeft, key, [&](QPainter& chip, const QRectF& area) {
+        chip.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(area, corner, corner);
+        chip.fillPath(shape, pictureChipFill(fill));
+        chip.setFont(font);
+        chip.setPen(Qt::white);
+        chip.drawText(area, Qt::AlignCenter, text);
+    });
     return box;
 }
 

@@ -3,6 +3,7 @@
 #include "nas_core/i18n.h"
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/paint/picture_chip.h"
+#include "nas_ui/paint/stamp.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -109,24 +110,22 @@ QSizeF VideoWatchedBadge::badgeSize(bool watched, const QFont& base, bool compac
 QSize VideoWatchedBadge::sizeHint() const { return badgeSize(_watched, font()).toSize(); }
 
 void VideoWatchedBadge::paintBadge(QPainter& painter, const QPointF& topLeft, bool watched, const QFont& base, bool compact) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    const QRectF box(topLeft, badgeSize(watched, base, compact));
-    const qreal inset = (kWatchedDisc - 12) / 2.0;
-    const QRectF icon(box.left() + inset, box.top() + inset, 12, 12);
-    if (watched) {
-        painter.setBrush(QColor(0x22C55E));
-        painter.drawEllipse(box);
-        ui::paintIcon(painter, ui::NasIcon::check, icon, Qt::white);
-    } else if (compact) {
-        painter.setBrush(ui::pictureChipFill(kUnwatchedFill));
-        painter.drawEllipse(box);
-        ui::paintIcon(painter, ui::NasIcon::visibilityOff, icon, Qt::white);
-    } else {
-        ui::paintPictureChip(painter, box.topLeft(), unwatchedText(), kUnwatchedFill, watchedPillFont(base), 1, -1);
+    if (!watched && !compact) {
+        ui::paintPictureChip(painter, topLeft, unwatchedText(), kUnwatchedFill, watchedPillFont(base), 1, -1);
+        return;
     }
-    painter.restore();
+    // A disc with an icon: the same on every card that shows it, so painted once and copied.
+    const QSizeF size = badgeSize(watched, base, compact);
+    ui::drawStamp(painter, topLeft, {watched ? QStringLiteral("watched disc") : QStringLiteral("unwatched disc"), {}, 0, size.width(), size.height()},
+                  [watched](QPainter& disc, const QRectF& box) {
+                      disc.setRenderHint(QPainter::Antialiasing);
+                      disc.setPen(Qt::NoPen);
+                      const qreal inset = (kWatchedDisc - 12) / 2.0;
+                      const QRectF icon(box.left() + inset, box.top() + inset, 12, 12);
+                      disc.setBrush(watched ? QColor(0x22C55E) : ui::pictureChipFill(kUnwatchedFill));
+                      disc.drawEllipse(box);
+                      ui::paintIcon(disc, watched ? ui::NasIcon::check : ui::NasIcon::visibilityOff, icon, Qt::white);
+                  });
 }
 
 void VideoWatchedBadge::paintEvent(QPaintEvent*) {

@@ -8,7 +8,9 @@
 #include "nas_ui/images/picture_cut.h"
 #include "nas_ui/paint/elided_lines.h"
 #include "nas_ui/paint/icons.h"
+#include "nas_ui/paint/banded_image.h"
 #include "nas_ui/paint/kept_line.h"
+#include "nas_ui/paint/stamp.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QCache>
@@ -46,11 +48,16 @@ void paintCircleButton(QPainter& painter, const QRectF& box, ui::NasIcon icon, d
     fill.setAlphaF(0.6f);
     QColor border = colors.onSurface;
     border.setAlphaF(0.12f);
-    painter.setPen(QPen(border, 0.8));
-    painter.setBrush(fill);
-    painter.drawEllipse(box);
-    const double inset = (box.width() - iconSize) / 2;
-    ui::paintIcon(painter, icon, box.adjusted(inset, inset, -inset, -inset), iconColor);
+    const ui::StampKey key{QStringLiteral("round button %1 %2 %3 %4").arg(int(icon)).arg(iconSize).arg(fill.rgba()).arg(border.rgba()), {},
+                           iconColor.rgba(), box.width(), box.height()};
+    ui::drawStamp(painter, box.topLeft(), key, [&](QPainter& button, const QRectF& area) {
+        button.setRenderHint(QPainter::Antialiasing);
+        button.setPen(QPen(border, 0.8));
+        button.setBrush(fill);
+        button.drawEllipse(area);
+        const double inset = (area.width() - iconSize) / 2;
+        ui::paintIcon(button, icon, area.adjusted(inset, inset, -inset, -inset), iconColor);
+    });
 }
 
 // The art scaled once to the size it is drawn at: a grid repaints the same cells on every scroll step, and a smooth
@@ -132,7 +139,7 @@ void paintCardArt(QPainter& painter, const QRectF& area, const QImage* art, cons
         // Fan art fitted inside the area leaves the ground showing above and below it.
         if (inputs.fanart) fillRounded(painter, area, ground);
         const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-        painter.drawImage(ui::cellPictureRect(area, ratio).topLeft(), *art);
+        ui::drawImageInBands(painter, ui::cellPictureRect(area, ratio).topLeft(), *art);
         return;
     }
     if (art && !art->isNull()) {
@@ -144,8 +151,13 @@ void paintCardArt(QPainter& painter, const QRectF& area, const QImage* art, cons
         painter.restore();
         return;
     }
-    fillRounded(painter, area, ground);
-    paintPlaceholder(painter, area, title, colors, base);
+    // Cards scrolled into view show this until their art comes: one picture for each letter and size.
+    const ui::StampKey key{QStringLiteral("placeholder %1 ").arg(colors.onSurfaceVariantOrOnSurface().rgba()) + title.left(1).toUpper(), base,
+                           ground.rgba(), area.width(), area.height()};
+    ui::drawStamp(painter, area.topLeft(), key, [&](QPainter& placeholder, const QRectF& box) {
+        fillRounded(placeholder, box, ground);
+        paintPlaceholder(placeholder, box, title, colors, base);
+    });
 }
 
 }  // namespace
@@ -190,6 +202,27 @@ VideoPosterCardLayout layoutOf(const QRectF& rect, const QRectF& art, const Vide
     return layout;
 }
 
+// The caption's fonts and their keys, worked out again only when the base font changes.
+struct CaptionFonts {
+    QFont base;
+    QFont title;
+    QFont meta;
+    QString titleKey;
+    QString metaKey;
+};
+
+const CaptionFonts& captionFonts(const QFont& base) {
+    thread_local CaptionFonts fonts;
+    if (fonts.titleKey.isEmpty() || !(fonts.base == base)) {
+        fonts.base = base;
+        fonts.title = sized(base, 12, QFont::DemiBold);
+        fonts.meta = sized(base, 11, QFont::Normal);
+        fonts.titleKey = fonts.title.key();
+        fonts.metaKey = fonts.meta.key();
+    }
+    return fonts;
+}
+
 VideoPosterMarks marksOf(const QRectF& art, const VideoItem& item, const VideoPosterCardInputs& inputs, const QFont& base) {
     return placeVideoPosterMarks(art, item, inputs.hasMore && !inputs.selectMode, base);
 }
@@ -215,12 +248,17 @@ void paintVideoPosterCard(QPainter& painter, const QRectF& rect, const VideoItem
     paintCardArt(painter, area, art, inputs, titleOf(item), colors, base);
     // The shade darkens only the lower part of the art: the fill covers that part alone (a card's fills cost most
     // of its paint).
-    QLinearGradient foot(area.topLeft(), area.bottomLeft());
-    foot.setColorAt(0, Qt::transparent);
-    foot.setColorAt(0.55, Qt::transparent);
-    foot.setColorAt(1, QColor(0, 0, 0, int(0.72 * 255)));
-    painter.setPen(Qt::NoPen);
-    painter.fillPath(lowerPart(area, area.top() + std::floor(area.height() * 0.55)), foot);
+    const double shaded = std::floor(area.height() * 0.55);
+    ui::drawStamp(painter, QPointF(area.left(), area.top() + shaded), {QStringLiteral("shade"), {}, 0, area.width(), area.height() - shaded},
+                  [shaded](QPainter& shade, const QRectF& box) {
+                      // The gradient runs over the whole art, from its top (above this box).
+                      QLinearGradient foot(QPointF(0, -shaded), box.bottomLeft());
+                      foot.setColorAt(0, Qt::transparent);
+                      foot.setColorAt(0.55, Qt::transparent);
+                      foot.setColorAt(1, QColor(0, 0, 0, int(0.72 * 255)));
+                      shade.setPen(Qt::NoPen);
+                      shade.fillPath(lowerPart(box, box.top()), foot);
+                  });
     if (hovered) fillRounded(painter, area, QColor(255, 255, 255, 24));
 
     if (inputs.progress && *inputs.progress > 0) {
@@ -253,10 +291,11 @@ void paintVideoPosterCard(QPainter& painter, const QRectF& rect, const VideoItem
 
     // Titles and summaries come from the server: drawn as plain text, each line laid out once (a fling paints every
     // card it passes).
+    const CaptionFonts& fonts = captionFonts(base);
     painter.setPen(colors.onSurface);
-    ui::drawKeptLine(painter, layout.title, titleOf(item), sized(base, 12, QFont::DemiBold));
+    ui::drawKeptLine(painter, layout.title, titleOf(item), fonts.title, fonts.titleKey);
     painter.setPen(colors.onSurfaceVariantOrOnSurface());
-    ui::drawKeptLine(painter, layout.meta, videoMetaLine(item), sized(base, 11, QFont::Normal));
+    ui::drawKeptLine(painter, layout.meta, videoMetaLine(item), fonts.meta, fonts.metaKey);
     painter.restore();
 }
 

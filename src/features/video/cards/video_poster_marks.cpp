@@ -4,8 +4,10 @@
 #include "features/video/cards/video_card_facts.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/paint/picture_chip.h"
+#include "nas_ui/paint/stamp.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 
 #include <algorithm>
@@ -40,6 +42,18 @@ QFont markFont(const QFont& base, int pixels, QFont::Weight weight) {
 QFont pillFontOf(const QFont& base) { return markFont(base, 10, QFont::Bold); }
 QFont flagFontOf(const QFont& base) { return markFont(base, 9, QFont::Bold); }
 
+// The width of a pill's text, measured once: a grid places the marks of every card it paints.
+double pillTextWidth(const QString& text, const QFont& font) {
+    thread_local QHash<QString, double> widths;
+    thread_local QFont measuredIn;
+    if (!(measuredIn == font) || widths.size() > 1024) {
+        widths.clear();
+        measuredIn = font;
+    }
+    if (const auto hit = widths.constFind(text); hit != widths.cend()) return *hit;
+    return *widths.insert(text, QFontMetricsF(font).horizontalAdvance(text));
+}
+
 // The score, code and rank pills along the foot of the art, left to right; a pill that does not fit after the
 // others starts a line above them (up to `maxLines` lines), one wider than the art alone is cut, and what fits on
 // none of the lines is left out.
@@ -49,14 +63,14 @@ std::vector<VideoPosterPill> placePills(const QRectF& art, const VideoItem& item
     if (!item.code.value_or(QString()).isEmpty()) pills.push_back({{}, *item.code, Qt::white});
     if (const auto rank = videoBestRank(item))
         pills.push_back({{}, nas::tr(QStringLiteral("video.card.rankBadge"), {{QStringLiteral("rank"), QString::number(*rank)}}), kRankOrange, true});
-    const QFontMetricsF metrics(pillFontOf(base));
+    const QFont font = pillFontOf(base);
     const double left = art.left() + kPillInset, right = art.right() - kPillInset;
     double x = left, bottom = art.bottom() - kPillInset;
     int line = 0;
     for (VideoPosterPill& pill : pills) {
-        if (metrics.horizontalAdvance(pill.text) + 12 > right - left)
-            pill.text = metrics.elidedText(pill.text, Qt::ElideRight, std::max(0.0, right - left - 12));
-        const double width = metrics.horizontalAdvance(pill.text) + 12;
+        if (pillTextWidth(pill.text, font) + 12 > right - left)
+            pill.text = QFontMetricsF(font).elidedText(pill.text, Qt::ElideRight, std::max(0.0, right - left - 12));
+        const double width = pillTextWidth(pill.text, font) + 12;
         if (x > left && x + width > right) {
             if (++line >= maxLines) break;
             x = left;
@@ -244,16 +258,19 @@ void paintVideoPosterMarks(QPainter& painter, const VideoPosterMarks& marks, con
     if (marks.badge) VideoWatchedBadge::paintBadge(painter, marks.badge->topLeft(), item.watched, base, marks.compactBadge);
     for (const VideoPosterChip& chip : marks.chips)
         ui::paintPictureChip(painter, chip.box.topLeft(), chip.text, chip.fill, chip.font, chip.scale, chip.radius);
-    painter.save();
-    painter.setFont(pillFontOf(base));
+    const QFont pillFont = pillFontOf(base);
     for (const VideoPosterPill& pill : marks.pills) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, int(0.55 * 255)));
-        painter.drawRoundedRect(pill.box, kPillHeight / 2, kPillHeight / 2);
-        painter.setPen(pill.color);
-        painter.drawText(pill.box, Qt::AlignCenter, pill.text);
+        ui::drawStamp(painter, pill.box.topLeft(), {QStringLiteral("pill ") + pill.text, pillFont, pill.color.rgba(), pill.box.width(), pill.box.height()},
+                      [&](QPainter& stamp, const QRectF& box) {
+                          stamp.setRenderHint(QPainter::Antialiasing);
+                          stamp.setPen(Qt::NoPen);
+                          stamp.setBrush(QColor(0, 0, 0, int(0.55 * 255)));
+                          stamp.drawRoundedRect(box, kPillHeight / 2, kPillHeight / 2);
+                          stamp.setFont(pillFont);
+                          stamp.setPen(pill.color);
+                          stamp.drawText(box, Qt::AlignCenter, pill.text);
+                      });
     }
-    painter.restore();
 }
 
 }  // namespace nas
