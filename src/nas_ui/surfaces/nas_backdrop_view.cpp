@@ -1,13 +1,16 @@
 #include "nas_ui/surfaces/nas_backdrop_view.h"
 
+#include "nas_core/api/background_work.h"
 #include "nas_ui/paint/banded_image.h"
 #include "nas_ui/paint/blur.h"
 #include "nas_ui/paint/row_bands.h"
 #include "nas_ui/paint/smooth_upscale.h"
 #include "nas_ui/theme/style_scope.h"
 
+#include <QFutureWatcher>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <chrono>
@@ -20,8 +23,16 @@ namespace {
 // fraction of the work.
 constexpr int kReduce = 4;
 
-// The full-size copy is made this long after the first paint that lacked it at the size it now has.
+// The full-size copy is started this long after the first paint that lacked it at the size it now has.
 constexpr std::chrono::milliseconds kFullSizeAfter{50};
+
+QImage scaledUp(const QImage& small, QSize pixels) {
+    // Every backdrop starts from an opaque base: kept opaque, the copy to the screen is a plain copy of rows instead
+    // of a blend of every pixel.
+    QImage full(pixels, QImage::Format_RGB32);
+    upscaleSmoothly(small, pixels, full.rect(), full);
+    return full;
+}
 
 // Rows of the backdrop scaled up at a time on its way to the screen: a band image small enough to stay in the
 // cache (and in the allocator's heap) between the bands of a paint.
@@ -33,7 +44,7 @@ NasBackdropView::NasBackdropView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     makeFullSize_.setSingleShot(true);
     makeFullSize_.setInterval(kFullSizeAfter);
-    connect(&makeFullSize_, &QTimer::timeout, this, [this] { backdrop(); });
+    connect(&makeFullSize_, &QTimer::timeout, this, &NasBackdropView::startFullSizeCopy);
 }
 
 NasBackdropView* NasBackdropView::of(const QWidget* widget) {
@@ -68,20 +79,38 @@ bool NasBackdropView::backdropCurrent() const {
 
 const QImage& NasBackdropView::backdrop() {
     if (!backdropCurrent()) {
+        // Scaled up bilinearly, as the paints before it were.
         const QImage& small = reduced();
-        const QSize pixels = devicePixels();
-        // Scaled up bilinearly, as the paints before it were. Every backdrop starts from an opaque base: kept opaque,
-        // the copy to the screen is a plain copy of rows instead of a blend of every pixel.
-        backdrop_ = QImage(pixels, QImage::Format_RGB32);
-        upscaleSmoothly(small, pixels, backdrop_.rect(), backdrop_);
-        backdrop_.setDevicePixelRatio(devicePixelRatioF());
-        backdropSpec_ = reducedSpec_;
-        reduced_ = QImage();  // made again only for another size or style, which the full-size copy is made for too
-        ++fullSizeRenders_;
-        blurred_.clear();
+        keepFullSize(scaledUp(small, devicePixels()), reducedSpec_);
     }
     makeFullSize_.stop();
     return backdrop_;
+}
+
+void NasBackdropView::keepFullSize(QImage full, const void* spec) {
+    backdrop_ = std::move(full);
+    backdrop_.setDevicePixelRatio(devicePixelRatioF());
+    backdropSpec_ = spec;
+    reduced_ = QImage();  // made again only for another size or style, which the full-size copy is made for too
+    ++fullSizeRenders_;
+    blurred_.clear();
+}
+
+void NasBackdropView::startFullSizeCopy() {
+    if (backdropCurrent()) return;
+    // Scaled up off the UI thread: a window's worth of pixels, made and first touched, is a long stretch for a page
+    // that just opened. Paints meanwhile scale the reduced copy up as before; the copy is kept only if the size and
+    // the style are still those it was made for.
+    const QImage small = reduced();
+    const QSize pixels = devicePixels();
+    const void* spec = reducedSpec_;
+    auto* watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, pixels, spec] {
+        watcher->deleteLater();
+        if (backdropCurrent() || devicePixels() != pixels || nasStyle(this).get() != spec) return;
+        keepFullSize(watcher->result(), spec);
+    });
+    watcher->setFuture(QtConcurrent::run(nas::backgroundWork(), scaledUp, small, pixels));
 }
 
 const QImage& NasBackdropView::blurred(double sigma) {

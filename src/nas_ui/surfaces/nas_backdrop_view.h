@@ -33,6 +33,9 @@ private:
     // The backdrop painted at a fraction of that size.
     const QImage& reduced();
     bool backdropCurrent() const;
+    // Makes the full-size copy off the UI thread, once the paints of a size have settled.
+    void startFullSizeCopy();
+    void keepFullSize(QImage full, const void* spec);
     QSize devicePixels() const;
 
     QImage reduced_;
