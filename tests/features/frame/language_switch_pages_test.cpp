@@ -1,5 +1,6 @@
 // Switching the language while a page of the video, music or photo app is open: that very page (not a new one)
 // shows the new language at once, and what the person typed there and where they had scrolled to stay.
+#include "features/files/files_page.h"
 #include "features/music/shell/compat/ui/toast_util.h"
 #include "features/music/shell/detail/music_detail_router.h"
 #include "features/video/settings/video_app_settings_form.h"
@@ -11,6 +12,7 @@
 #include "startup_fixture.h"
 #include "support/painted_text.h"
 #include "testserver/data/music_compat_library.h"
+#include "testserver/file_tree.h"
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
@@ -209,6 +211,43 @@ TEST_F(PageLanguageSwitchTest, AMusicDetailPageKeepsItsTrackListScrollPlace) {
     EXPECT_TRUE(chineseIn(shownNow()).isEmpty());
     EXPECT_TRUE(spinUntil([&] { return table() && table()->verticalScrollBar()->value() == std::min(place, table()->verticalScrollBar()->maximum()); }))
         << "the track list is at " << (table() ? table()->verticalScrollBar()->value() : -1) << ", not " << place;
+}
+
+// The files page builds its views again in a new language: the folder shown stays where it was scrolled to.
+TEST_F(PageLanguageSwitchTest, TheFilesPageKeepsItsScrollPlace) {
+    {
+        std::lock_guard lock(server.state().mutex);
+        auto& tree = server.state().slot<testserver::FileTree>();
+        for (int i = 0; i < 200; ++i) tree.writeFile("/share/many/note " + std::to_string(1000 + i) + ".txt", "x", 1'700'000'000'000);
+    }
+    shell = startSignedIn(true);
+    ASSERT_TRUE(shell);
+    shell->open(QStringLiteral("files"));
+    QWidget* page = nullptr;
+    FilesPage* files = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        page = shell->pageFor(QStringLiteral("files"));
+        files = page ? (qobject_cast<FilesPage*>(page) ? qobject_cast<FilesPage*>(page) : page->findChild<FilesPage*>()) : nullptr;
+        return files && !files->loading();
+    }));
+    files->_open(FilesListItem{.name = QStringLiteral("share"), .dir = true});
+    ASSERT_TRUE(spinUntil([&] { return files->currentPath() == QStringLiteral("/share") && !files->loading(); }));
+    files->_open(FilesListItem{.name = QStringLiteral("many"), .dir = true});
+    const auto list = [&]() -> QAbstractScrollArea* {
+        for (auto* area : page->findChildren<QAbstractScrollArea*>())
+            if (area->isVisible() && area->objectName().startsWith(QStringLiteral("files")) && area->verticalScrollBar()->maximum() > 0) return area;
+        return nullptr;
+    };
+    ASSERT_TRUE(spinUntil([&] { return files->currentPath() == QStringLiteral("/share/many") && !files->loading() && list(); }));
+    waitForQuietServer();
+    shownNow();
+    const int place = list()->verticalScrollBar()->maximum() / 2;
+    list()->verticalScrollBar()->setValue(place);
+
+    switchTo(QStringLiteral("zh-CN"));
+    EXPECT_FALSE(chineseIn(shownNow()).isEmpty());
+    EXPECT_TRUE(spinUntil([&] { return list() && list()->verticalScrollBar()->value() == std::min(place, list()->verticalScrollBar()->maximum()); }))
+        << "the folder is at " << (list() ? list()->verticalScrollBar()->value() : -1) << ", not " << place;
 }
 
 INSTANTIATE_TEST_SUITE_P(MediaApps, PageLanguageSwitchTest, ::testing::Values("video", "music", "photo"));
