@@ -2,6 +2,7 @@
 
 #include "nas_core/api/background_work.h"
 #include "nas_ui/paint/banded_image.h"
+#include "nas_ui/paint/painting_ahead.h"
 #include "nas_ui/paint/blur.h"
 #include "nas_ui/paint/row_bands.h"
 #include "nas_ui/paint/smooth_upscale.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace nas::ui {
 
@@ -38,9 +40,18 @@ QImage scaledUp(const QImage& small, QSize pixels) {
 // cache (and in the allocator's heap) between the bands of a paint.
 constexpr int kScaledBandRows = 16;
 
+// The views alive: a page opened over another of the same size and style takes the full-size copy the other made.
+std::vector<NasBackdropView*>& liveViews() {
+    static std::vector<NasBackdropView*> views;
+    return views;
+}
+
 }  // namespace
 
+NasBackdropView::~NasBackdropView() { std::erase(liveViews(), this); }
+
 NasBackdropView::NasBackdropView(QWidget* parent) : QWidget(parent) {
+    liveViews().push_back(this);
     setAttribute(Qt::WA_OpaquePaintEvent);
     makeFullSize_.setSingleShot(true);
     makeFullSize_.setInterval(kFullSizeAfter);
@@ -77,8 +88,22 @@ bool NasBackdropView::backdropCurrent() const {
     return !backdrop_.isNull() && backdrop_.size() == devicePixels() && backdropSpec_ == nasStyle(this).get();
 }
 
+bool NasBackdropView::takeSharedCopy() {
+    const QSize pixels = devicePixels();
+    const void* spec = nasStyle(this).get();
+    for (const NasBackdropView* other : liveViews()) {
+        if (other == this || other->backdrop_.size() != pixels || other->backdropSpec_ != spec || !other->backdropCurrent()) continue;
+        backdrop_ = other->backdrop_;  // shared, not copied
+        backdropSpec_ = spec;
+        reduced_ = QImage();
+        blurred_.clear();
+        return true;
+    }
+    return false;
+}
+
 const QImage& NasBackdropView::backdrop() {
-    if (!backdropCurrent()) {
+    if (!backdropCurrent() && !takeSharedCopy()) {
         // Scaled up bilinearly, as the paints before it were.
         const QImage& small = reduced();
         keepFullSize(scaledUp(small, devicePixels()), reducedSpec_);
@@ -97,7 +122,7 @@ void NasBackdropView::keepFullSize(QImage full, const void* spec) {
 }
 
 void NasBackdropView::startFullSizeCopy() {
-    if (backdropCurrent()) return;
+    if (backdropCurrent() || takeSharedCopy()) return;
     // Scaled up off the UI thread: a window's worth of pixels, made and first touched, is a long stretch for a page
     // that just opened. Paints meanwhile scale the reduced copy up as before; the copy is kept only if the size and
     // the style are still those it was made for.
@@ -132,7 +157,12 @@ void NasBackdropView::paintEvent(QPaintEvent* event) {
     const double ratio = devicePixelRatioF();
     const QRect area = event->rect();
     const QRect pixels = QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect();
-    if (backdropCurrent()) return drawImageInBands(painter, QPointF(pixels.topLeft()) / ratio, backdrop_, pixels);
+    if (backdropCurrent() || takeSharedCopy()) return drawImageInBands(painter, QPointF(pixels.topLeft()) / ratio, backdrop_, pixels);
+    if (paintingAhead()) {
+        // Nothing goes on screen: the reduced copy is what a first paint makes and keeps.
+        reduced();
+        return;
+    }
     // Until the full-size copy is made, the reduced one is scaled up straight to the screen a band at a time: the
     // same pixels, without a full-size image made and first touched on the way to the window's first paint, nor at
     // each step of a resize.
