@@ -1,13 +1,13 @@
 #include "shell/paint_ahead.h"
 
+#include "nas_ui/paint/painting_ahead.h"
+
 #include <QElapsedTimer>
 #include <QPainter>
 
 namespace nas {
 
 namespace {
-
-bool gPainting = false;
 
 // A widget that draws through the graphics card shows its own surface: painting it elsewhere reads that back.
 bool drawsItsOwnSurface(const QWidget* widget) {
@@ -19,7 +19,7 @@ bool drawsItsOwnSurface(const QWidget* widget) {
 
 PaintAhead::PaintAhead(QWidget* root) : _root(root) {}
 
-bool PaintAhead::painting() { return gPainting; }
+bool PaintAhead::painting() { return ui::paintingAhead(); }
 
 void PaintAhead::collect(QWidget* widget) {
     if (!widget->isVisible() || drawsItsOwnSurface(widget)) return;
@@ -44,9 +44,8 @@ bool PaintAhead::step(std::chrono::nanoseconds budget) {
         QWidget* widget = _widgets[_next++];
         if (!widget || !widget->isVisible() || widget->visibleRegion().isEmpty()) continue;
         QPainter painter(&_scratch);
-        gPainting = true;
+        const ui::PaintingAhead ahead;
         widget->render(&painter, QPoint(), QRegion(), QWidget::RenderFlags());
-        gPainting = false;
         if (std::chrono::nanoseconds(clock.nsecsElapsed()) >= budget) break;
     }
     return _next >= _widgets.size();

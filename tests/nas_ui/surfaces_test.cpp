@@ -201,6 +201,26 @@ TEST(Backdrop, RepaintsAtOneSizeDoNotPutTheFullSizeCopyOff) {
     EXPECT_TRUE(copied);
 }
 
+// A page opened over another of the same size and style (a detail page over its list) shows the full-size copy the
+// other made, at once and with the same pixels, instead of making one of its own.
+TEST(Backdrop, AViewOfTheSameSizeAndStyleTakesTheCopyAnotherMade) {
+    StyledWindow w("aurora", NasBrightness::dark);
+    auto* first = new NasBackdropView(w.window.get());
+    first->setGeometry(0, 0, 437, 301);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->fullSizeRenderCount() == 1; }));
+    auto* second = new NasBackdropView(w.window.get());
+    second->setGeometry(0, 0, 437, 301);
+    second->show();
+    const QImage shown = second->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(shown == first->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    QTest::qWait(150);  // past the delay after which a view makes its own copy
+    EXPECT_EQ(second->fullSizeRenderCount(), 0);
+    // Another size is a copy of its own.
+    second->setGeometry(0, 0, 300, 200);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return second->fullSizeRenderCount() == 1; }));
+}
+
 TEST(Panel, ShadowsAreDrawnOutsideWithoutTakingLayoutRoom) {
     StyledWindow w("card", NasBrightness::dark);
     auto* panel = w.add(new NasPanel(new QLabel("x"), {}, 6.0, QColor(Qt::red)));

@@ -27,6 +27,7 @@
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/scope/kept_text.h"
 #include "nas_ui/scope/language_change.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/theme/style_scope.h"
 #include "nas_ui/theme/style_spec.h"
 #include "shell/app_shell.h"
@@ -108,9 +109,9 @@ FilesPage::FilesPage(ApiSession& session, FileShortcuts& shortcuts, QWidget* par
     _frame = new QVBoxLayout(this);
     _frame->setContentsMargins(0, 0, 0, 0);
     _shortcuts.ensureLoaded();
-    connect(&_shortcuts, &FileShortcuts::changed, this, &FilesPage::scheduleRebuild);
+    connect(&_shortcuts, &FileShortcuts::changed, this, [this] { scheduleRebuild(); });
     // Everything the page shows is built from its state: built again, it reads the new language.
-    ui::onLanguageChange(this, [this] { scheduleRebuild(); });
+    ui::onLanguageChange(this, [this] { scheduleRebuild(true); });
     rebuild();
     _load();
 }
@@ -345,19 +346,22 @@ void FilesPage::_gridMenu(const FilesListItem& entry) {
 
 // ---- building ----
 
-void FilesPage::scheduleRebuild() {
+void FilesPage::scheduleRebuild(bool keepScroll) {
+    // Any rebuild asked meanwhile for other entries (a folder opened) starts at the top.
+    _rebuildKeepsScroll = keepScroll && (!_rebuildPending || _rebuildKeepsScroll);
     if (_rebuildPending) return;
     _rebuildPending = true;
     // Deferred: the press that asked for it may come from a widget that the rebuild replaces.
     QTimer::singleShot(0, this, [this] {
         _rebuildPending = false;
-        rebuild();
+        if (_rebuildKeepsScroll) ui::rebuildKeepingScroll(this, [this] { rebuild(); });
+        else rebuild();
     });
 }
 
 void FilesPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (width() != _builtWidth) scheduleRebuild();
+    if (width() != _builtWidth) scheduleRebuild(true);
 }
 
 void FilesPage::rebuild() {

@@ -79,7 +79,8 @@ private:
     bool acceptName(const QString& name);
     void snack(ui::TextSource text, bool error = false);
 
-    void scheduleRebuild();
+    // `keepScroll`: the same entries built again (a new language, another width), shown where they were scrolled to.
+    void scheduleRebuild(bool keepScroll = false);
     void rebuild();
     QWidget* buildColumn();
     QWidget* buildToolbar();
@@ -104,6 +105,7 @@ private:
     QVBoxLayout* _frame;
     QPointer<QWidget> _root;
     bool _rebuildPending = false;
+    bool _rebuildKeepsScroll = false;
     bool _compact = false;
     int _builtWidth = -1;
 };

@@ -1,16 +1,21 @@
 #include "nas_ui/surfaces/nas_backdrop_view.h"
 
+#include "nas_core/api/background_work.h"
 #include "nas_ui/paint/banded_image.h"
+#include "nas_ui/paint/painting_ahead.h"
 #include "nas_ui/paint/blur.h"
 #include "nas_ui/paint/row_bands.h"
 #include "nas_ui/paint/smooth_upscale.h"
 #include "nas_ui/theme/style_scope.h"
 
+#include <QFutureWatcher>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace nas::ui {
 
@@ -20,20 +25,37 @@ namespace {
 // fraction of the work.
 constexpr int kReduce = 4;
 
-// The full-size copy is made this long after the first paint that lacked it at the size it now has.
+// The full-size copy is started this long after the first paint that lacked it at the size it now has.
 constexpr std::chrono::milliseconds kFullSizeAfter{50};
+
+QImage scaledUp(const QImage& small, QSize pixels) {
+    // Every backdrop starts from an opaque base: kept opaque, the copy to the screen is a plain copy of rows instead
+    // of a blend of every pixel.
+    QImage full(pixels, QImage::Format_RGB32);
+    upscaleSmoothly(small, pixels, full.rect(), full);
+    return full;
+}
 
 // Rows of the backdrop scaled up at a time on its way to the screen: a band image small enough to stay in the
 // cache (and in the allocator's heap) between the bands of a paint.
 constexpr int kScaledBandRows = 16;
 
+// The views alive: a page opened over another of the same size and style takes the full-size copy the other made.
+std::vector<NasBackdropView*>& liveViews() {
+    static std::vector<NasBackdropView*> views;
+    return views;
+}
+
 }  // namespace
 
+NasBackdropView::~NasBackdropView() { std::erase(liveViews(), this); }
+
 NasBackdropView::NasBackdropView(QWidget* parent) : QWidget(parent) {
+    liveViews().push_back(this);
     setAttribute(Qt::WA_OpaquePaintEvent);
     makeFullSize_.setSingleShot(true);
     makeFullSize_.setInterval(kFullSizeAfter);
-    connect(&makeFullSize_, &QTimer::timeout, this, [this] { backdrop(); });
+    connect(&makeFullSize_, &QTimer::timeout, this, &NasBackdropView::startFullSizeCopy);
 }
 
 NasBackdropView* NasBackdropView::of(const QWidget* widget) {
@@ -66,22 +88,54 @@ bool NasBackdropView::backdropCurrent() const {
     return !backdrop_.isNull() && backdrop_.size() == devicePixels() && backdropSpec_ == nasStyle(this).get();
 }
 
-const QImage& NasBackdropView::backdrop() {
-    if (!backdropCurrent()) {
-        const QImage& small = reduced();
-        const QSize pixels = devicePixels();
-        // Scaled up bilinearly, as the paints before it were. Every backdrop starts from an opaque base: kept opaque,
-        // the copy to the screen is a plain copy of rows instead of a blend of every pixel.
-        backdrop_ = QImage(pixels, QImage::Format_RGB32);
-        upscaleSmoothly(small, pixels, backdrop_.rect(), backdrop_);
-        backdrop_.setDevicePixelRatio(devicePixelRatioF());
-        backdropSpec_ = reducedSpec_;
-        reduced_ = QImage();  // made again only for another size or style, which the full-size copy is made for too
-        ++fullSizeRenders_;
+bool NasBackdropView::takeSharedCopy() {
+    const QSize pixels = devicePixels();
+    const void* spec = nasStyle(this).get();
+    for (const NasBackdropView* other : liveViews()) {
+        if (other == this || other->backdrop_.size() != pixels || other->backdropSpec_ != spec || !other->backdropCurrent()) continue;
+        backdrop_ = other->backdrop_;  // shared, not copied
+        backdropSpec_ = spec;
+        reduced_ = QImage();
         blurred_.clear();
+        return true;
+    }
+    return false;
+}
+
+const QImage& NasBackdropView::backdrop() {
+    if (!backdropCurrent() && !takeSharedCopy()) {
+        // Scaled up bilinearly, as the paints before it were.
+        const QImage& small = reduced();
+        keepFullSize(scaledUp(small, devicePixels()), reducedSpec_);
     }
     makeFullSize_.stop();
     return backdrop_;
+}
+
+void NasBackdropView::keepFullSize(QImage full, const void* spec) {
+    backdrop_ = std::move(full);
+    backdrop_.setDevicePixelRatio(devicePixelRatioF());
+    backdropSpec_ = spec;
+    reduced_ = QImage();  // made again only for another size or style, which the full-size copy is made for too
+    ++fullSizeRenders_;
+    blurred_.clear();
+}
+
+void NasBackdropView::startFullSizeCopy() {
+    if (backdropCurrent() || takeSharedCopy()) return;
+    // Scaled up off the UI thread: a window's worth of pixels, made and first touched, is a long stretch for a page
+    // that just opened. Paints meanwhile scale the reduced copy up as before; the copy is kept only if the size and
+    // the style are still those it was made for.
+    const QImage small = reduced();
+    const QSize pixels = devicePixels();
+    const void* spec = reducedSpec_;
+    auto* watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, pixels, spec] {
+        watcher->deleteLater();
+        if (backdropCurrent() || devicePixels() != pixels || nasStyle(this).get() != spec) return;
+        keepFullSize(watcher->result(), spec);
+    });
+    watcher->setFuture(QtConcurrent::run(nas::backgroundWork(), scaledUp, small, pixels));
 }
 
 const QImage& NasBackdropView::blurred(double sigma) {
@@ -103,7 +157,12 @@ void NasBackdropView::paintEvent(QPaintEvent* event) {
     const double ratio = devicePixelRatioF();
     const QRect area = event->rect();
     const QRect pixels = QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect();
-    if (backdropCurrent()) return drawImageInBands(painter, QPointF(pixels.topLeft()) / ratio, backdrop_, pixels);
+    if (backdropCurrent() || takeSharedCopy()) return drawImageInBands(painter, QPointF(pixels.topLeft()) / ratio, backdrop_, pixels);
+    if (paintingAhead()) {
+        // Nothing goes on screen: the reduced copy is what a first paint makes and keeps.
+        reduced();
+        return;
+    }
     // Until the full-size copy is made, the reduced one is scaled up straight to the screen a band at a time: the
     // same pixels, without a full-size image made and first touched on the way to the window's first paint, nor at
     // each step of a resize.

@@ -14,6 +14,7 @@ class NasBackdropView : public QWidget {
     Q_OBJECT
 public:
     explicit NasBackdropView(QWidget* parent = nullptr);
+    ~NasBackdropView() override;
 
     // The nearest backdrop above `widget`, or null.
     static NasBackdropView* of(const QWidget* widget);
@@ -33,6 +34,11 @@ private:
     // The backdrop painted at a fraction of that size.
     const QImage& reduced();
     bool backdropCurrent() const;
+    // Makes the full-size copy off the UI thread, once the paints of a size have settled.
+    void startFullSizeCopy();
+    void keepFullSize(QImage full, const void* spec);
+    // Takes the full-size copy of another view of the same size and style, where one has it; false otherwise.
+    bool takeSharedCopy();
     QSize devicePixels() const;
 
     QImage reduced_;

@@ -1,13 +1,18 @@
 // Switching the language while a page of the video, music or photo app is open: that very page (not a new one)
 // shows the new language at once, and what the person typed there and where they had scrolled to stay.
+#include "features/files/files_page.h"
 #include "features/music/shell/compat/ui/toast_util.h"
+#include "features/music/shell/detail/music_detail_router.h"
 #include "features/video/settings/video_app_settings_form.h"
 #include "nas_core/app_nav_spec.h"
 #include "nas_core/i18n.h"
+#include "nas_ui/grid/nas_tile_grid.h"
 #include "shell/app_nav_shell.h"
 #include "shell/app_shell.h"
 #include "startup_fixture.h"
 #include "support/painted_text.h"
+#include "testserver/data/music_compat_library.h"
+#include "testserver/file_tree.h"
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
@@ -178,6 +183,71 @@ TEST_F(PageLanguageSwitchTest, EveryPhotoEntryShowsTheNewLanguageOnReturn) {
             EXPECT_FALSE(chineseIn(shownNow()).isEmpty()) << "and Chinese again after switching back";
         }
     }
+}
+
+// A music detail page builds its content again in a new language: its track list stays where it was scrolled to.
+TEST_F(PageLanguageSwitchTest, AMusicDetailPageKeepsItsTrackListScrollPlace) {
+    {
+        std::lock_guard lock(server.state().mutex);
+        auto& library = server.state().slot<testserver::MusicCompatLibrary>();
+        library.bulkTracks = 300;
+        library.bulkAlbums = 1;
+    }
+    ASSERT_TRUE(openArea(QStringLiteral("music")));
+    switchTo(QStringLiteral("zh-CN"));
+    music::MusicDetailRouter::instance()->open({music::MusicDetailKind::album, QStringLiteral("Album 0"), {}, 0});
+    const auto table = [&]() -> ui::NasTileGrid* {
+        for (auto* grid : root->findChildren<ui::NasTileGrid*>(QStringLiteral("musicDetailTrackTable")))
+            if (grid->isVisible() && grid->model() && grid->model()->rowCount() == 300) return grid;
+        return nullptr;
+    };
+    ASSERT_TRUE(spinUntil([&] { return table() && table()->verticalScrollBar()->maximum() > 0; }));
+    waitForQuietServer();
+    const QPointer<ui::NasTileGrid> before = table();
+    const int place = before->verticalScrollBar()->maximum() / 2;
+    before->verticalScrollBar()->setValue(place);
+
+    switchTo(QStringLiteral("en-US"));
+    EXPECT_TRUE(chineseIn(shownNow()).isEmpty());
+    EXPECT_TRUE(spinUntil([&] { return table() && table()->verticalScrollBar()->value() == std::min(place, table()->verticalScrollBar()->maximum()); }))
+        << "the track list is at " << (table() ? table()->verticalScrollBar()->value() : -1) << ", not " << place;
+}
+
+// The files page builds its views again in a new language: the folder shown stays where it was scrolled to.
+TEST_F(PageLanguageSwitchTest, TheFilesPageKeepsItsScrollPlace) {
+    {
+        std::lock_guard lock(server.state().mutex);
+        auto& tree = server.state().slot<testserver::FileTree>();
+        for (int i = 0; i < 200; ++i) tree.writeFile("/share/many/note " + std::to_string(1000 + i) + ".txt", "x", 1'700'000'000'000);
+    }
+    shell = startSignedIn(true);
+    ASSERT_TRUE(shell);
+    shell->open(QStringLiteral("files"));
+    QWidget* page = nullptr;
+    FilesPage* files = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        page = shell->pageFor(QStringLiteral("files"));
+        files = page ? (qobject_cast<FilesPage*>(page) ? qobject_cast<FilesPage*>(page) : page->findChild<FilesPage*>()) : nullptr;
+        return files && !files->loading();
+    }));
+    files->_open(FilesListItem{.name = QStringLiteral("share"), .dir = true});
+    ASSERT_TRUE(spinUntil([&] { return files->currentPath() == QStringLiteral("/share") && !files->loading(); }));
+    files->_open(FilesListItem{.name = QStringLiteral("many"), .dir = true});
+    const auto list = [&]() -> QAbstractScrollArea* {
+        for (auto* area : page->findChildren<QAbstractScrollArea*>())
+            if (area->isVisible() && area->objectName().startsWith(QStringLiteral("files")) && area->verticalScrollBar()->maximum() > 0) return area;
+        return nullptr;
+    };
+    ASSERT_TRUE(spinUntil([&] { return files->currentPath() == QStringLiteral("/share/many") && !files->loading() && list(); }));
+    waitForQuietServer();
+    shownNow();
+    const int place = list()->verticalScrollBar()->maximum() / 2;
+    list()->verticalScrollBar()->setValue(place);
+
+    switchTo(QStringLiteral("zh-CN"));
+    EXPECT_FALSE(chineseIn(shownNow()).isEmpty());
+    EXPECT_TRUE(spinUntil([&] { return list() && list()->verticalScrollBar()->value() == std::min(place, list()->verticalScrollBar()->maximum()); }))
+        << "the folder is at " << (list() ? list()->verticalScrollBar()->value() : -1) << ", not " << place;
 }
 
 INSTANTIATE_TEST_SUITE_P(MediaApps, PageLanguageSwitchTest, ::testing::Values("video", "music", "photo"));

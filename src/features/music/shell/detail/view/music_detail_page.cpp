@@ -9,6 +9,7 @@
 #include "nas_ui/controls/transparent_scroll.h"
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/scope/language_change.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/surfaces/nas_backdrop_view.h"
 #include "nas_ui/surfaces/nas_divider.h"
 #include "nas_ui/theme/style_scope.h"
@@ -46,7 +47,7 @@ MusicDetailPage::MusicDetailPage(MusicDetailController& controller, std::functio
     connect(&controller, &MusicDetailController::tracksChanged, this, &MusicDetailPage::onTracksChanged);
     // Built from the controller's data, as after a change of width: the search and the lists stay in the controller.
     ui::onLanguageChange(this, [this] {
-        if (_built) rebuild();
+        if (_built) rebuildInPlace();
     });
 }
 
@@ -110,7 +111,7 @@ void MusicDetailPage::resizeEvent(QResizeEvent* event) {
     const bool wide = isWideWindow(this);
     if (_built && wide != _wide) {
         _wide = wide;
-        if (_builtShown == Shown::layout || _builtShown == Shown::skeleton) rebuild();
+        if (_builtShown == Shown::layout || _builtShown == Shown::skeleton) rebuildInPlace();
     }
     if (_side && _sideFollowsWidth) _side->setFixedWidth(sideWidthFor(width()));
     place();
@@ -120,8 +121,14 @@ void MusicDetailPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (_built && isWideWindow(this) != _wide) {
         _wide = !_wide;
-        rebuild();
+        rebuildInPlace();
     }
+}
+
+// Built again from the same data (a new language, a change between the wide and narrow frames): the track list and
+// the side column stay where the person had scrolled to.
+void MusicDetailPage::rebuildInPlace() {
+    ui::rebuildKeepingScroll(this, [this] { rebuild(); });
 }
 
 int MusicDetailPage::sideWidthFor(int available) { return std::clamp(int(available * 0.34), 300, 380); }

@@ -76,6 +76,8 @@ protected:
     void setToggle(MusicMultiSelectToggle* toggle) { _toggle = toggle; }
     // Builds the content again from the state.
     void rebuild();
+    // The same, keeping the scroll places of the content built before.
+    void rebuildInPlace();
     void start();
 
     void resizeEvent(QResizeEvent* event) override;
