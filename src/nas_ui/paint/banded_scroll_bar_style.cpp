@@ -1,5 +1,6 @@
 #include "nas_ui/paint/banded_scroll_bar_style.h"
 
+#include "nas_ui/paint/banded_image.h"
 #include "nas_ui/paint/least_control_size_style.h"
 #include "nas_ui/paint/row_bands.h"
 
@@ -51,16 +52,16 @@ void BandedScrollBarStyle::drawComplexControl(ComplexControl control, const QSty
     const int dpr = int(scale);
     if (_overlay) {
         // An overlay bar fades and widens under the pointer, which its option does not tell: drawn anew each time.
-        painter->drawImage(bar->rect.topLeft(), drawnInBands(option, painter, widget, dpr));
+        drawImageInBands(*painter, bar->rect.topLeft(), drawnInBands(option, painter, widget, dpr));
         return;
     }
     const QByteArray key = drawnBarKey(*bar, *painter, dpr);
     if (const QImage* drawn = _drawn.object(key)) {
-        painter->drawImage(bar->rect.topLeft(), *drawn);
+        drawImageInBands(*painter, bar->rect.topLeft(), *drawn);
         return;
     }
     auto* drawn = new QImage(drawnInBands(option, painter, widget, dpr));
-    painter->drawImage(bar->rect.topLeft(), *drawn);
+    drawImageInBands(*painter, bar->rect.topLeft(), *drawn);
     _drawn.insert(key, drawn, drawn->sizeInBytes());
 }
 
