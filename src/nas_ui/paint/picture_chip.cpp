@@ -20,20 +20,29 @@ constexpr double kSideRoom = 6;
 constexpr double kTopRoom = 3;
 constexpr double kLeastRatio = 4.5;
 
-// The height of the text's line as it is drawn: text in a fallback font (Chinese in a Latin face) stands taller than
-// the font's own line (`own`), and the chip must cover that line, not the font's.
-double drawnLineHeight(const QString& text, const QFont& font, double own) {
-    thread_local QHash<QString, double> heights;
-    const QString key = font.key() + u'\n' + text;
-    if (const auto hit = heights.constFind(key); hit != heights.cend()) return *hit;
+// What a chip's size is made from: the text's advance, and the height of its line as it is drawn (text in a fallback
+// font, Chinese in a Latin face, stands taller than the font's own line, and the chip must cover that line). Kept by
+// font and text: a card measures its chip and then paints it, and a grid of cards asks for the same few texts over
+// and over while it scrolls.
+struct MeasuredText {
+    double advance = 0;
+    double line = 0;
+};
+
+MeasuredText measured(const QString& text, const QFont& font) {
+    thread_local QHash<std::pair<QFont, QString>, MeasuredText> kept;
+    std::pair<QFont, QString> key(font, text);
+    if (const auto hit = kept.constFind(key); hit != kept.cend()) return *hit;
+    const QFontMetricsF metrics(font);
     QTextLayout layout(text, font);
     layout.beginLayout();
     const QTextLine line = layout.createLine();
     layout.endLayout();
-    const double height = line.isValid() ? std::max(own, line.ascent() + line.descent()) : own;
-    if (heights.size() > 512) heights.clear();
-    heights.insert(key, height);
-    return height;
+    const double own = metrics.height();
+    const MeasuredText made{metrics.horizontalAdvance(text), line.isValid() ? std::max(own, line.ascent() + line.descent()) : own};
+    if (kept.size() > 2048) kept.clear();
+    kept.insert(std::move(key), made);
+    return made;
 }
 
 }  // namespace
@@ -50,8 +59,8 @@ QColor pictureChipFill(const QColor& fill) {
 }
 
 QSizeF pictureChipSize(const QString& text, const QFont& font, double scale) {
-    const QFontMetricsF metrics(font);
-    return {std::ceil(metrics.horizontalAdvance(text) + 2 * kSideRoom * scale), std::ceil(drawnLineHeight(text, font, metrics.height()) + 2 * kTopRoom * scale)};
+    const MeasuredText m = measured(text, font);
+    return {std::ceil(m.advance + 2 * kSideRoom * scale), std::ceil(m.line + 2 * kTopRoom * scale)};
 }
 
 QRectF paintPictureChip(QPainter& painter, const QPointF& topLeft, const QString& text, const QColor& fill, const QFont& font,
