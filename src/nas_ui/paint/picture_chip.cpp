@@ -30,8 +30,10 @@ struct MeasuredText {
 };
 
 MeasuredText measured(const QString& text, const QFont& font) {
-    thread_local QHash<std::pair<QFont, QString>, MeasuredText> kept;
-    std::pair<QFont, QString> key(font, text);
+    // Keyed by the font's description rather than the font: a font kept past the application's end outlives the
+    // font engines it holds.
+    thread_local QHash<QString, MeasuredText> kept;
+    QString key = font.key() + u'\n' + text;
     if (const auto hit = kept.constFind(key); hit != kept.cend()) return *hit;
     const QFontMetricsF metrics(font);
     QTextLayout layout(text, font);
