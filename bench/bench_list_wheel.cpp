@@ -8,7 +8,9 @@
 //   (`ui_wakeups_per_s`), every thread's sleeps a second (`process_wakeups_per_s`) and the idle CPU.
 // - BM_WheelList/<list>: the photo timeline, the video library grid, the music songs, the album's track list.
 //   `ui_cpu_pct` is the UI thread's share of the wall time while the list scrolls to its end; `over_frame` the busy
-//   stretches of the UI thread (from a wake-up to the next sleep) of more than 16 ms of its processor time;
+//   stretches of the UI thread (from a wake-up to the next sleep) of more than 16 ms of its processor time, and
+//   `over_frame_per_s` those a second of the scroll (the list moves a screen at a time as fast as its pages come, so
+//   a longer list takes longer and has more of them at the same cost a screen);
 //   `longest_ms` the longest; `open_longest_ms` the longest while the list opened (its page's first open in the
 //   process; for the album, the first album page); `rss_MB` the process's resident memory once the end is reached (plain, as a user's
 //   system monitor shows it; `rss_trimmed_MB` once the allocator has given back what it held freed), `rows` the rows the list had then. The songs page shows a page of songs at a time
@@ -262,6 +264,7 @@ void BM_WheelList(benchmark::State& state, const MainList& list) {
         state.counters["scroll_s"] = secondsAtEnd;
         state.counters["ui_cpu_pct"] = 100 * double(atEnd.busyNs) / 1e9 / secondsAtEnd;
         state.counters["over_frame"] = double(atEnd.stretchesOverFrame);
+        state.counters["over_frame_per_s"] = double(atEnd.stretchesOverFrame) / secondsAtEnd;
         state.counters["longest_ms"] = double(atEnd.longestStretchNs) / 1e6;
         state.counters["rows"] = listRows(shown);
         state.counters["rss_MB"] = double(nas::bench::statusBytes("VmRSS:")) / (1024.0 * 1024.0);

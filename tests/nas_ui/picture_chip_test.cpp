@@ -34,16 +34,18 @@ TEST(PictureChip, WhiteTextReadsOnTheChipOverAnyPicture) {
 }
 
 // Text in a fallback font (Chinese in a Latin face) stands on a taller line than the font's own: the chip covers the
-// line as it is drawn, at the card's scale as at full size.
+// line as it is drawn, at the card's scale as at full size, in each font a card uses (the same text in a larger one
+// after a smaller one too).
 TEST(PictureChip, TheChipReachesPastItsTextOnEverySide) {
-    QFont font;
-    font.setPixelSize(10);
-    font.setBold(true);
+    for (const int pixels : {10, 18})
     for (const char* text : {"★ 7.2", "字幕", "未看", "4K"}) {
+        QFont font;
+        font.setPixelSize(pixels);
+        font.setBold(true);
         for (const double scale : {1.0, 0.95}) {
             const QString label = QString::fromUtf8(text);
-            SCOPED_TRACE(label.toStdString() + " at " + std::to_string(scale));
-            QImage image(120, 60, QImage::Format_ARGB32_Premultiplied);
+            SCOPED_TRACE(label.toStdString() + " at " + std::to_string(scale) + " in " + std::to_string(pixels) + " px");
+            QImage image(160, 80, QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::white);
             QPainter painter(&image);
             const QRectF box = paintPictureChip(painter, QPointF(10, 10.4), label, QColor(0x43A047), font, scale);

@@ -8,7 +8,8 @@ namespace nas::ui {
 
 // The application's style with its scroll bars painted in bands a few dozen pixel rows high. The painter hands a fill
 // of many rows (a tall scroll bar's groove and handle) to the shared worker threads and waits for them; waking them
-// cost the UI thread milliseconds per scroll bar, far more than the fill. A band is filled on the UI thread at once.
+// cost the UI thread milliseconds per scroll bar, far more than the fill. A band is filled on the UI thread at once,
+// and the drawn bar is copied to the window a band at a time for the same reason.
 // Each band is the whole scroll bar drawn into the band's rows of one image, so the pixels are those of one pass (up
 // to rounding in the last bit where translucent parts are put over each other).
 // A drawn bar is kept by what it shows: one painted again unchanged (a page painted ahead and then on screen, a

@@ -21,35 +21,31 @@ constexpr double kSideRoom = 6;
 constexpr double kTopRoom = 3;
 constexpr double kLeastRatio = 4.5;
 
-struct ChipText {
-    QString text;
-    QFont font;
-
-    bool operator==(const ChipText& other) const = default;
+// What a chip's size is made from: the text's advance, and the height of its line as it is drawn (text in a fallback
+// font, Chinese in a Latin face, stands taller than the font's own line, and the chip must cover that line). Kept by
+// font and text: a card measures its chip and then paints it, and a grid of cards asks for the same few texts over
+// and over while it scrolls.
+struct MeasuredText {
+    double advance = 0;
+    double line = 0;
 };
 
-size_t qHash(const ChipText& chip, size_t seed = 0) { return qHashMulti(seed, chip.text, chip.font); }
-
-// The height of the text's line as it is drawn: text in a fallback font (Chinese in a Latin face) stands taller than
-// the font's own line (`own`), and the chip must cover that line, not the font's.
-double drawnLineHeight(const QString& text, const QFont& font, double own) {
+MeasuredText measured(const QString& text, const QFont& font) {
+    // Keyed by the font's description rather than the font: a font kept past the application's end outlives the
+    // font engines it holds.
+    thread_local QHash<QString, MeasuredText> kept;
+    QString key = font.key() + u'\n' + text;
+    if (const auto hit = kept.constFind(key); hit != kept.cend()) return *hit;
+    const QFontMetricsF metrics(font);
     QTextLayout layout(text, font);
     layout.beginLayout();
     const QTextLine line = layout.createLine();
     layout.endLayout();
-    return line.isValid() ? std::max(own, line.ascent() + line.descent()) : own;
-}
-
-// The text's width and drawn height, measured once: every card of a grid measures its chips on each paint.
-QSizeF measuredText(const QString& text, const QFont& font) {
-    thread_local QHash<ChipText, QSizeF> measured;
-    ChipText key{text, font};
-    if (const auto hit = measured.constFind(key); hit != measured.cend()) return *hit;
-    const QFontMetricsF metrics(font);
-    const QSizeF size(metrics.horizontalAdvance(text), drawnLineHeight(text, font, metrics.height()));
-    if (measured.size() > 512) measured.clear();
-    measured.insert(std::move(key), size);
-    return size;
+    const double own = metrics.height();
+    const MeasuredText made{metrics.horizontalAdvance(text), line.isValid() ? std::max(own, line.ascent() + line.descent()) : own};
+    if (kept.size() > 2048) kept.clear();
+    kept.insert(std::move(key), made);
+    return made;
 }
 
 }  // namespace
@@ -66,8 +62,8 @@ QColor pictureChipFill(const QColor& fill) {
 }
 
 QSizeF pictureChipSize(const QString& text, const QFont& font, double scale) {
-    const QSizeF measured = measuredText(text, font);
-    return {std::ceil(measured.width() + 2 * kSideRoom * scale), std::ceil(measured.height() + 2 * kTopRoom * scale)};
+    const MeasuredText m = measured(text, font);
+    return {std::ceil(m.advance + 2 * kSideRoom * scale), std::ceil(m.line + 2 * kTopRoom * scale)};
 }
 
 QRectF paintPictureChip(QPainter& painter, const QPointF& topLeft, const QString& text, const QColor& fill, const QFont& font,
