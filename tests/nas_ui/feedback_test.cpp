@@ -50,7 +50,7 @@ TEST(Snack, HidesAfterItsTimeThenShowsTheNext) {
     w.show();
     NasSnack::showOn(host, "first", {.error = true, .icon = false, .duration = 300ms});
     NasSnack::showOn(host, "second", {.error = false, .icon = true, .duration = 300ms});
-    EXPECT_EQ(host->currentBackground(), argb(0xFFEF4444));
+    EXPECT_EQ(host->currentBackground(), w.theme().colors.errorFill());
     EXPECT_EQ(host->currentDuration(), 300ms);
     QCoreApplication::processEvents();  // pending events alone do not end a snack: only its timer does
     EXPECT_EQ(host->currentText(), "first");
@@ -337,7 +337,7 @@ protected:
         auto* dialog = w.window->findChild<NasConfirmDialog*>();
         EXPECT_NE(dialog, nullptr);
         if (!dialog) return false;
-        EXPECT_EQ(dialog->confirmButton()->effectiveBackground(), argb(0xFFEF4444));
+        EXPECT_EQ(dialog->confirmButton()->effectiveBackground(), w.theme().colors.errorFill());
         act(dialog);
         return nas::test::runTask(std::move(task), 3s);
     }
@@ -355,4 +355,30 @@ TEST_F(ConfirmDialogTest, EveryWayOfClosingYieldsAFlag) {
         QTest::mouseClick(d, Qt::LeftButton, {}, d->panel()->geometry().center());
         d->confirmButton()->click();
     }));
+}
+
+// White words on the danger colour read at 4.5:1 in both schemes wherever the kit fills with it: the question's
+// destructive answer (measured in its painted pixels) and a failure's snack. The fill was the danger red itself,
+// white on it 3.76:1.
+TEST(DangerFills, CarryTheirWhiteWordsInBothSchemes) {
+    for (const NasBrightness brightness : {NasBrightness::light, NasBrightness::dark}) {
+        SCOPED_TRACE(brightness == NasBrightness::dark ? "dark" : "light");
+        StyledWindow w("aurora", brightness);
+        NasSnackHost* host = NasSnackHost::install(w.window.get());
+        w.show();
+        NasConfirmDialog* dialog = NasConfirmDialog::open(w.window.get(), {"Delete?", "This cannot be undone.", "Delete", "Cancel"});
+        NasButton* confirm = dialog->confirmButton();
+        EXPECT_GE(contrastRatio(confirm->labelColor(), confirm->effectiveBackground()), 4.5);
+        const QImage painted = confirm->grab().toImage();
+        // Around its words, clear of the rounded ends where the window shows.
+        const QRect words(painted.width() / 4, painted.height() / 4, painted.width() / 2, painted.height() / 2);
+        EXPECT_GE(nas::test::inkContrastIn(painted, words), 4.5);
+        delete dialog;
+
+        NasSnack::showOn(host, "Could not save", {.error = true, .icon = false, .duration = 5000ms});
+        EXPECT_GE(contrastRatio(host->currentForeground(), host->currentBackground()), 4.5);
+        // Still the danger colour's hue, only darker.
+        EXPECT_NEAR(host->currentBackground().hueF(), w.theme().colors.error.hueF(), 0.01);
+        host->dismissCurrent();
+    }
 }

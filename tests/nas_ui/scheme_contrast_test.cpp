@@ -39,6 +39,7 @@ std::vector<TextPair> textPairsOf(const NasTheme& t, const NasStyleSpec& spec) {
         {"the selected tab's label on its tint", c.primary, selected},
         {"a filled button's label", c.onPrimary, c.primary},
         {"a snack's text", c.snackForeground(), c.snackBackground()},
+        {"words on a danger fill (a destructive answer, a failure's snack)", c.onError, c.errorFill()},
     };
 }
 

@@ -39,6 +39,12 @@ QColor NasButton::effectiveBackground() const {
     return background_.value_or(nasTheme(this).colors.primary);
 }
 
+QColor NasButton::labelColor() const {
+    const NasColorScheme& c = nasTheme(this).colors;
+    if (variant_ != Variant::filled) return c.primary;
+    return background_ ? QColor(Qt::white) : c.onPrimary;
+}
+
 QSize NasButton::sizeHint() const {
     const QMarginsF pad = variant_ == Variant::filled ? nasTheme(this).filledButton.padding : QMarginsF(12, 8, 12, 8);
     const QSize text = fontMetrics().size(Qt::TextSingleLine, this->text());
@@ -55,7 +61,7 @@ void NasButton::paintEvent(QPaintEvent*) {
     const bool outlined = variant_ == Variant::outlined;
     const double radius = filled ? theme.filledButton.radius : outlined ? theme.outlinedButton.radius : theme.textButtonRadius;
     QColor fill = effectiveBackground();
-    QColor text = filled ? (background_ ? QColor(Qt::white) : c.onPrimary) : c.primary;
+    QColor text = labelColor();
     if (!isEnabled()) {
         fill = filled ? withOpacity(c.onSurface, 0.12) : QColor(Qt::transparent);
         text = withOpacity(c.onSurface, 0.38);

@@ -26,6 +26,8 @@ public:
     NasIcon leadingIcon() const { return icon_; }
     Variant variant() const { return variant_; }
     QColor effectiveBackground() const;
+    // The colour of its words and icon as enabled: white on a given background, onPrimary on primary, else primary.
+    QColor labelColor() const;
     QSize sizeHint() const override;
 
 protected:

@@ -56,7 +56,8 @@ NasConfirmDialog::NasConfirmDialog(QWidget* window, const Texts& texts) : QWidge
     actions->addStretch(1);
     cancel_ = new NasButton(texts.cancelText, NasButton::Variant::text, [this] { finish(false); });
     confirm_ = new NasButton(texts.confirmText, NasButton::Variant::filled, [this] { finish(true); });
-    confirm_->setBackground(argb(0xFFEF4444));
+    // A destructive answer: the danger colour, as dark as its white words need.
+    confirm_->setBackground(nasTheme(window).colors.errorFill());
     actions->addWidget(cancel_);
     actions->addWidget(confirm_);
     column->addLayout(actions);

@@ -108,8 +108,13 @@ std::chrono::milliseconds NasSnackHost::currentDuration() const {
 bool NasSnackHost::fadedIn() const { return current_ && fade_->value() >= 1.0; }
 
 QColor NasSnackHost::currentBackground() const {
-    if (current_ && current_->options.error) return argb(0xFFEF4444);
+    if (current_ && current_->options.error) return nasTheme(this).colors.errorFill();
     return nasTheme(this).colors.snackBackground();
+}
+
+QColor NasSnackHost::currentForeground() const {
+    const NasColorScheme& c = nasTheme(this).colors;
+    return current_ && current_->options.error ? c.onError : c.snackForeground();
 }
 
 void NasSnackHost::showNext() {
@@ -208,7 +213,7 @@ void NasSnackHost::paintEvent(QPaintEvent*) {
     paintShadows(painter, box, theme.snackRadius, kSnackShadow);
     paintRoundedBox(painter, box, theme.snackRadius, currentBackground(), Qt::transparent);
     QRectF textArea = box.adjusted(kSnackPadding, 0, -kSnackPadding, 0);
-    const QColor textColor = current_->options.error ? QColor(Qt::white) : theme.colors.snackForeground();
+    const QColor textColor = currentForeground();
     if (current_->options.icon || current_->options.error) {
         const NasIcon glyph = current_->options.error ? NasIcon::errorOutline : NasIcon::checkCircle;
         // In the text's colour: the snack's ground is dark in one scheme and near white in the other.

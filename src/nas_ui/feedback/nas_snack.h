@@ -58,6 +58,8 @@ public:
     std::chrono::milliseconds currentDuration() const;
     size_t queued() const { return queue_.size(); }
     QColor currentBackground() const;
+    // The colour of the shown snack's words and icon.
+    QColor currentForeground() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -51,6 +51,10 @@ struct NasColorScheme {
         for (const QColor& ground : {surface, surfaceContainerHighestOrSurface()}) text = readableOn(text, compositeOver(withOpacity(hue, tint), ground));
         return text;
     }
+    // The danger colour as the fill of a button or a bar that carries words in `onError` (white): a destructive
+    // answer, a failure's snack. Darkened as far as white needs to read on it; as text and icons the danger colour
+    // stays `error` made readable (readableText).
+    QColor errorFill() const { return readableTowards(error, onError, Qt::black); }
     // Snack bars sit on the inverse surface, which defaults to onSurface / surface.
     QColor snackBackground() const { return onSurface; }
     QColor snackForeground() const { return surface; }

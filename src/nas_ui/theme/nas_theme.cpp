@@ -36,7 +36,7 @@ NasColorScheme nasBaseColorScheme(NasBrightness brightness, const QColor& seed) 
     c.secondary = argb(0xFF03DAC6);
     c.onSecondary = argb(0xFF000000);
     c.error = argb(0xFFEF4444);
-    c.onError = argb(dark ? 0xFF000000 : 0xFFFFFFFF);
+    c.onError = argb(0xFFFFFFFF);
     c.surface = argb(dark ? 0xFF101418 : 0xFFF7F8FA);
     c.onSurface = argb(dark ? 0xFFF5F7FA : 0xFF12161B);
     c.surfaceContainerHighest = argb(dark ? 0xFF161C22 : 0xFFECEEF2);

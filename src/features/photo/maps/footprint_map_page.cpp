@@ -123,8 +123,7 @@ void FootprintMapPage::showMap() {
     _journeySummary->setStyleSheet(kOverMapBox);
     _errorStrip = overlayLabel(this, "footprintError");
     ui::followSchemeSheet(_errorStrip, [](const ui::NasTheme& theme) {
-        const QColor text = theme.colors.onError.isValid() ? theme.colors.onError : QColor(Qt::white);
-        return QStringLiteral("background: %1; color: %2; padding: 8px 12px;").arg(theme.colors.error.name(QColor::HexArgb), text.name());
+        return QStringLiteral("background: %1; color: %2; padding: 8px 12px;").arg(theme.colors.errorFill().name(QColor::HexArgb), theme.colors.onError.name());
     });
     _errorStrip->setWordWrap(true);
     _summary = overlayLabel(this, "footprintSummary");
