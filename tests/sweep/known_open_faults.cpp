@@ -27,10 +27,6 @@ const std::vector<KnownOpenFault>& knownOpenFaults() {
         {"video/lib/detail", check::overlap, "VideoOverviewText#videoDetailOverview", {}, "", "the overview under the page's action buttons"},
         {"video/lib/detail", check::overlap, "NasElidedLabel#videoDetailTitle", {420}, "", "a long film title under the page's action buttons"},
         {"video/lib/detail", check::small, "NasCard#videoDetailMedia > NasIconButton", {}, "", "an icon button of the media card at 15x15 px"},
-        // Discover media detail (a card of the discover grid opens it): the score pill "★ 7.5" is white on a style
-        // sheet's fixed green #43a047, 3.30:1.
-        {"discover/discover/detail", check::box, "QLabel#detailScore", {}, "", "the score pill on a fixed style-sheet green"},
-        {"discover/discover/detail", check::contrast, "QLabel#detailScore", {}, "", "the score pill's white on fixed green: 3.3:1"},
         // Music full player in light: the lyric column on the light stage, its "Search lyrics" button at 3.71-3.84:1
         // and its album line at 4.03:1.
         {"music/player", check::contrast, "MusicPlayCtrlFullScreenLyricBlock#musicLyricBlock", {}, "light", "the lyric column on the light stage: 3.7-4.1:1"},

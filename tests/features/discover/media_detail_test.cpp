@@ -8,6 +8,7 @@
 #include "features/discover_core/discover_typed_answers.h"
 #include "nas_ui/controls/nas_button.h"
 #include "support/page_fixture.h"
+#include "support/text_contrast.h"
 
 #include <QLabel>
 
@@ -178,6 +179,31 @@ TEST_F(MediaDetailTest, AFailedDetailShowsTheListRow) {
     for (auto* label : page->findChildren<QLabel*>()) dash = dash || label->text() == "-";
     EXPECT_TRUE(dash) << "a blank overview shows a dash";
     EXPECT_TRUE(page->findChildren<DiscoverPill*>("detailLink").isEmpty());
+}
+
+}  // namespace
+}  // namespace nas::test
+
+namespace nas::test {
+namespace {
+
+// The score on the header's picture reads at 4.5:1 in each of its colours, in its painted pixels (it was white on a
+// style sheet's green, 3.3:1), and follows no fixed style-sheet colour.
+TEST_F(MediaDetailTest, TheScoreReadsOnItsColour) {
+    for (const double rating : {8.6, 7.1, 6.3, 4.0}) {
+        SCOPED_TRACE(rating);
+        fake.server->on("GET /api/v1/discover/detail", [rating](const DiscoverCall&) {
+            Json d = detailAnswer(7, "movie");
+            d["rating"] = rating;
+            return DiscoverAnswer{200, d, 0};
+        });
+        auto page = open("movie");
+        auto* score = page->findChild<QWidget*>("detailScore");
+        ASSERT_NE(score, nullptr);
+        EXPECT_TRUE(score->styleSheet().isEmpty());
+        const QImage painted = score->grab().toImage();
+        EXPECT_GE(inkContrastIn(painted, painted.rect().adjusted(3, 2, -3, -2)), 4.5);
+    }
 }
 
 }  // namespace

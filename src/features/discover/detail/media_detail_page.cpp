@@ -12,6 +12,7 @@
 #include "nas_core/detached_task.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/controls/nas_picture_chip.h"
 #include "nas_ui/controls/nas_spinner.h"
 #include "nas_ui/controls/transparent_scroll.h"
 #include "nas_ui/layout/nas_flow_layout.h"
@@ -247,10 +248,12 @@ QWidget* MediaDetailPage::buildHeader() {
     if (const QString runtime = runtimeText(map, _mediaType == QLatin1String("tv")); !runtime.isEmpty()) facts->addWidget(textLabel(runtime, 10, soft));
     if (const Json& vote = rowValue(map, "vote_average"); vote.is_number() && vote.get<double>() > 0) {
         const double score = vote.get<double>();
-        auto* pill = textLabel(QStringLiteral("★ ") + QString::number(score, 'f', 1), 9, QColor(Qt::white));
+        // On the header's picture, as the grid's cards show the score on their posters.
+        QFont pillFont = front->font();
+        pillFont.setPointSizeF(9);
+        pillFont.setWeight(QFont::DemiBold);
+        auto* pill = new ui::NasPictureChip(QStringLiteral("★ ") + QString::number(score, 'f', 1), QColor::fromRgba(ratingColor(score)), pillFont);
         pill->setObjectName("detailScore");
-        pill->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 4px; padding: 1px 5px;")
-                                .arg(QColor::fromRgba(ratingColor(score)).name()));
         facts->addWidget(pill);
     }
     facts->addStretch(1);
