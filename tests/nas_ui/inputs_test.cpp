@@ -14,6 +14,7 @@
 #include "nas_ui/inputs/nas_wheel_guard.h"
 #include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/paint/color_math.h"
+#include "nas_ui/theme/color_schemes.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -283,21 +284,25 @@ TEST(Chip, IsAsWideAsItsOwnTextInItsWeightOfNow) {
 }
 
 // A chip's words read on its own tint wherever a chip row stands: on the surface, on a panel, and on the backdrop where
-// it glows (a transparent row of filters or suggestions), selected or not, in every style and both schemes.
+// it glows (a transparent row of filters or suggestions, the settings' see-through cards), selected or not, in every
+// style, colour scheme and brightness (the appearance settings select one of each).
 TEST(Chip, ItsWordsReadOnItsTintOverEveryGroundItStandsOn) {
-    for (const char* style : {"aurora", "card", "fluent"}) {
-        for (const NasBrightness brightness : {NasBrightness::light, NasBrightness::dark}) {
-            StyledWindow w(style, brightness);
-            const NasColorScheme& c = w.theme().colors;
-            std::vector<QColor> grounds = {c.surface, c.surfaceContainerHighestOrSurface()};
-            grounds.insert(grounds.end(), c.textGrounds.begin(), c.textGrounds.end());
-            for (const bool selected : {false, true}) {
-                auto* chip = w.add(new NasChip("All", selected, [](bool) {}));
-                for (const QColor& ground : grounds) {
-                    const QColor under = compositeOver(chip->fillColor(), ground);
-                    EXPECT_GE(contrastRatio(chip->labelColor(), under), 4.5)
-                        << style << (brightness == NasBrightness::dark ? " dark" : " light") << (selected ? " selected: " : ": ")
-                        << chip->labelColor().name().toStdString() << " on " << under.name().toStdString();
+    for (const NasColorSchemeOption& scheme : NasColorSchemes::all()) {
+        for (const char* style : {"aurora", "card", "fluent"}) {
+            for (const NasBrightness brightness : {NasBrightness::light, NasBrightness::dark}) {
+                StyledWindow w(style, brightness, {480, 360}, scheme.id);
+                const NasColorScheme& c = w.theme().colors;
+                std::vector<QColor> grounds = {c.surface, c.surfaceContainerHighestOrSurface()};
+                grounds.insert(grounds.end(), c.textGrounds.begin(), c.textGrounds.end());
+                for (const bool selected : {false, true}) {
+                    auto* chip = w.add(new NasChip("All", selected, [](bool) {}));
+                    for (const QColor& ground : grounds) {
+                        const QColor under = compositeOver(chip->fillColor(), ground);
+                        EXPECT_GE(contrastRatio(chip->labelColor(), under), 4.5)
+                            << scheme.id.toStdString() << ' ' << style << (brightness == NasBrightness::dark ? " dark" : " light")
+                            << (selected ? " selected: " : ": ") << chip->labelColor().name().toStdString() << " on "
+                            << under.name().toStdString();
+                    }
                 }
             }
         }

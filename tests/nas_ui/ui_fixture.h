@@ -20,9 +20,9 @@ namespace nas::ui::test {
 // A shown window carrying a style scope, with a column to put the widget under test in.
 struct StyledWindow {
     explicit StyledWindow(const QString& style = "aurora", NasBrightness brightness = NasBrightness::dark,
-                          QSize size = {480, 360})
+                          QSize size = {480, 360}, const QString& scheme = "shadBlue")
         : window(std::make_unique<QWidget>()) {
-        const NasTheme theme = NasTheme::styled(brightness, std::nullopt, "shadBlue", "windows11", style);
+        const NasTheme theme = NasTheme::styled(brightness, std::nullopt, scheme, "windows11", style);
         NasStyleScope::install(window.get(), theme, nasStyleSpec(nasUiStyleFromId(style), brightness, theme.colors));
         column = new QVBoxLayout(window.get());
         window->resize(size);

@@ -10,9 +10,6 @@ namespace nas::sweep {
 // where it says is reported in the run's output, so that the table only shrinks.
 const std::vector<KnownOpenFault>& knownOpenFaults() {
     static const std::vector<KnownOpenFault> faults = {
-        // Settings (appearance section) in dark: the selected chips' words (#b0c8f8) on their tint over the backdrop's
-        // band read 4.1-4.3:1 where 4.5:1 is needed ("System", "Aurora", "Dark", a colour scheme's name).
-        {"settings/appearance", check::contrast, "QWidget#appearanceCard", {}, "dark", "selected chips on the dark backdrop's band: 4.1-4.3:1"},
         // Music album and playlist details (a tile or card opens them): the track table's columns are too narrow
         // for what they hold: the header "Track" is cut at its right (36 px of text in 23 px), and cells end in an
         // ellipsis that keeps nothing ("Y…", "…").

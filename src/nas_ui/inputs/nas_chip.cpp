@@ -6,12 +6,27 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <vector>
+
 namespace nas::ui {
 
 namespace {
 constexpr int kPadX = 12;
 constexpr int kPadY = 6;
 constexpr int kAvatarGap = 6;
+
+// What a row of chips stands on: the surface, a panel, or the backdrop's glow where the row lets it through.
+std::vector<QColor> groundsOf(const NasColorScheme& c) {
+    std::vector<QColor> grounds = {c.surface, c.surfaceContainerHighestOrSurface()};
+    grounds.insert(grounds.end(), c.textGrounds.begin(), c.textGrounds.end());
+    return grounds;
+}
+
+bool readsOnEvery(const QColor& words, const QColor& fill, const std::vector<QColor>& grounds) {
+    return std::ranges::all_of(grounds, [&](const QColor& ground) { return contrastRatio(words, compositeOver(fill, ground)) >= 4.5; });
+}
+
 }  // namespace
 
 NasChip::NasChip(const QString& label, bool selected, std::function<void(bool)> onSelected, QWidget* avatar,
@@ -50,7 +65,16 @@ QFont NasChip::labelFont() const {
 
 QColor NasChip::fillColor() const {
     const NasColorScheme& c = nasTheme(this).colors;
-    return isChecked() ? withOpacity(c.primary, 0.14) : withOpacity(c.onSurface, 0.05);
+    const QColor tint = isChecked() ? withOpacity(c.primary, 0.14) : withOpacity(c.onSurface, 0.05);
+    // A tint that lightens a glow already near white words' limit (a bright scheme's glow in dark) leaves no colour of
+    // words that reads on it: the tint is moved away from the words (darker in dark, lighter in light) until the
+    // farthest of them reads.
+    const QColor farthest = c.isDark() ? QColor(Qt::white) : QColor(Qt::black);
+    const QColor away = withOpacity(c.isDark() ? QColor(Qt::black) : QColor(Qt::white), tint.alphaF());
+    const std::vector<QColor> grounds = groundsOf(c);
+    QColor fill = tint;
+    for (int step = 1; step <= 100 && !readsOnEvery(farthest, fill, grounds); ++step) fill = lerpColor(tint, away, step / 100.0);
+    return fill;
 }
 
 QColor NasChip::borderColor() const {
@@ -60,13 +84,12 @@ QColor NasChip::borderColor() const {
 
 QColor NasChip::labelColor() const {
     const NasColorScheme& c = nasTheme(this).colors;
-    // Readable on the chip's own tint over whatever it stands on: the surface, a panel, or the backdrop's glow where a
-    // row of chips lets it through (the tint darkens what the scheme's text colour was made readable on).
+    // Readable on the chip's own tint over whatever it stands on (the tint darkens, or lightens, what the scheme's text
+    // colour was made readable on).
     QColor label = isChecked() ? c.primary : c.onSurfaceVariantOrOnSurface();
     const QColor fill = fillColor();
     const QColor away = c.isDark() ? QColor(Qt::white) : QColor(Qt::black);
-    for (const QColor& ground : {c.surface, c.surfaceContainerHighestOrSurface()}) label = readableTowards(label, compositeOver(fill, ground), away);
-    for (const QColor& ground : c.textGrounds) label = readableTowards(label, compositeOver(fill, ground), away);
+    for (const QColor& ground : groundsOf(c)) label = readableTowards(label, compositeOver(fill, ground), away);
     return label;
 }
 
