@@ -102,8 +102,14 @@ TEST(ContextMenu, IconTonesColourTheIconOnlyInBothBrightnesses) {
             entry.iconTone = c.tone;
             const QColor icon = nasMenuIconColor(entry, theme);
             const QColor label = nasMenuLabelColor(entry, theme);
-            EXPECT_EQ(label, c.labelInError ? theme.colors.error : theme.colors.onSurface);
-            EXPECT_EQ(icon, c.iconFavorite ? favoriteRed : c.iconInError ? theme.colors.error : theme.colors.onSurface);
+            if (c.labelInError) EXPECT_NEAR(label.hueF(), theme.colors.error.hueF(), 0.01);  // the danger red, darkened at most
+            else EXPECT_EQ(label, theme.colors.onSurface);
+            // A danger entry's icon follows its label; an error tone alone colours the icon in the danger red itself.
+            const QColor dangerIcon = c.danger ? label : theme.colors.error;
+            EXPECT_EQ(icon, c.iconFavorite ? favoriteRed : c.iconInError ? dangerIcon : theme.colors.onSurface);
+            // On the popup (painted in the surface colour) and on the current row's tint over it.
+            for (const QColor& ground : {theme.colors.surface, compositeOver(withOpacity(theme.colors.onSurface, 0.08), theme.colors.surface)})
+                EXPECT_GE(contrastRatio(label, ground), 4.5) << label.name().toStdString() << " on " << ground.name().toStdString();
         }
     }
 }

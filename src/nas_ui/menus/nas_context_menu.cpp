@@ -13,8 +13,17 @@
 
 namespace nas::ui {
 
+namespace {
+// The tint of the row the pointer or the keys are on.
+constexpr double kCurrentRowTint = 0.08;
+}  // namespace
+
 QColor nasMenuLabelColor(const NasMenuEntry& entry, const NasTheme& theme) {
-    return entry.danger ? theme.colors.error : theme.colors.onSurface;
+    if (!entry.danger) return theme.colors.onSurface;
+    // The danger red as text on the popup's surface and on the current row's tint over it (#ef4444 on the light
+    // surface: 3.4:1); it reads as it is on the dark one.
+    const QColor surface = theme.colors.surface;
+    return readableOn(readableOn(theme.colors.error, surface), compositeOver(withOpacity(theme.colors.onSurface, kCurrentRowTint), surface));
 }
 
 QColor nasMenuIconColor(const NasMenuEntry& entry, const NasTheme& theme) {
@@ -57,7 +66,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         if (isEnabled() && current_) {
-            painter.fillRect(rect(), withOpacity(nasTheme(this).colors.onSurface, 0.08));
+            painter.fillRect(rect(), withOpacity(nasTheme(this).colors.onSurface, kCurrentRowTint));
         }
         const NasTheme& theme = nasTheme(this);
         int x = 16;
