@@ -72,6 +72,31 @@ TEST(IconButton, ATintCanBeSetAndTakenBack) {
     EXPECT_EQ(button->effectiveIconColor(), w.theme().colors.onSurface);
 }
 
+// Whatever box its look asks for, an icon button is a target at least 24 px either way, its icon centred in it; a
+// larger box is kept as asked.
+TEST(IconButton, IsATargetAtLeast24PxAcrossWithItsIconCentred) {
+    StyledWindow w("aurora", NasBrightness::light);
+    struct Case {
+        int box, iconSize, side;
+    };
+    for (const Case& c : {Case{15, 15, 24}, Case{22, 14, 24}, Case{24, 18, 24}, Case{34, 20, 34}}) {
+        SCOPED_TRACE(c.box);
+        auto* button = w.add(new NasIconButton(NasIcon::tune, {.box = c.box, .iconSize = c.iconSize, .radius = 0}, "Filter", [] {}));
+        w.show();
+        EXPECT_EQ(button->size(), QSize(c.side, c.side));
+        EXPECT_EQ(button->sizeHint(), QSize(c.side, c.side));
+        // The glyph's pixels (all that differs from the corner) are centred in the button.
+        const QImage image = button->grab().toImage();
+        QRect ink;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) != image.pixelColor(0, 0)) ink |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_NEAR(ink.center().x() + 0.5, c.side / 2.0, 1.5);
+        EXPECT_NEAR(ink.center().y() + 0.5, c.side / 2.0, 1.5);
+    }
+}
+
 TEST(FlowLayout, WrapsWithItsOwnLineGap) {
     QWidget host;
     auto* flow = new NasFlowLayout(8, &host, 4);

@@ -403,6 +403,20 @@ TEST(TopBar, ActionsInOrderWithGaps) {
     EXPECT_EQ(bar->panel()->effectiveRadius(), 0.75 * nasStyle(bar)->panelRadius);
 }
 
+// Given only its least height (a page below it asks for more room than the window has), the bar still holds its title
+// and subtitle whole: its least height is what they need, 44 px only when that is more.
+TEST(TopBar, AtItsLeastHeightTheTitleAndSubtitleShowWhole) {
+    StyledWindow w("fluent", NasBrightness::light, {800, 200});
+    auto* bar = w.add(new NasTopBar("Accounts", QString("Management"), {}));
+    w.show();
+    bar->setFixedHeight(bar->minimumSizeHint().height());
+    QCoreApplication::processEvents();
+    EXPECT_GE(bar->height(), 44);
+    const auto labels = bar->findChildren<NasElidedLabel*>();
+    ASSERT_EQ(labels.size(), 2);
+    for (NasElidedLabel* label : labels) EXPECT_GE(label->height(), label->sizeHint().height()) << label->text().toStdString();
+}
+
 TEST(IconAction, HoverFillOnlyWithCallback) {
     StyledWindow w;
     int presses = 0;

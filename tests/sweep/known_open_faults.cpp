@@ -10,26 +10,6 @@ namespace nas::sweep {
 // where it says is reported in the run's output, so that the table only shrinks.
 const std::vector<KnownOpenFault>& knownOpenFaults() {
     static const std::vector<KnownOpenFault> faults = {
-        // Music album and playlist details (a tile or card opens them): the track table's columns are too narrow
-        // for what they hold: the header "Track" is cut at its right (36 px of text in 23 px), and cells end in an
-        // ellipsis that keeps nothing ("Y…", "…").
-        {"music/*", check::cut, "MusicDetailTrackTable#musicDetailTrackTable > QWidget#musicDetailTableTop", {}, "", "the track table's column header cut at its right"},
-        {"music/*", check::ellipsis, "MusicDetailTrackTable#musicDetailTrackTable", {}, "", "track table cells cut to an ellipsis that keeps nothing"},
-        // Music album detail: the album type chip ("专辑") stands 2 px inside its outline, so the words touch the
-        // primary-coloured outline they are drawn in (read as 1.00:1 on it).
-        {"music/albums/album", check::contrast, "QWidget#musicAlbumTypeChip", {}, "", "the album type chip's words against its own outline"},
-        // Video detail (a poster of a library opens it; it shows in the section's overlay): the overview's lines, and
-        // at 420 a long title, run under the refresh and scrape buttons at the top right; an icon button of the media
-        // card is 15x15 px.
-        {"video/lib/detail", check::overlap, "VideoOverviewText#videoDetailOverview", {}, "", "the overview under the page's action buttons"},
-        {"video/lib/detail", check::overlap, "NasElidedLabel#videoDetailTitle", {420}, "", "a long film title under the page's action buttons"},
-        {"video/lib/detail", check::small, "NasCard#videoDetailMedia > NasIconButton", {}, "", "an icon button of the media card at 15x15 px"},
-        // Music full player in light: the lyric column on the light stage, its "Search lyrics" button at 3.71-3.84:1
-        // and its album line at 4.03:1.
-        {"music/player", check::contrast, "MusicPlayCtrlFullScreenLyricBlock#musicLyricBlock", {}, "light", "the lyric column on the light stage: 3.7-4.1:1"},
-        // Accounts at 700, a user's logs tab: the window's title ("Accounts") is given 12 px of height and cut at its
-        // top and bottom while the tab shows (seen in the full run, after the views before it).
-        {"accounts/user/logs", check::cut, "AppShell#appShell > NasElidedLabel", {700}, "", "the window title cut to 12 px of height"},
     };
     return faults;
 }

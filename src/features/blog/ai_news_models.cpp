@@ -8,7 +8,7 @@
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
-#include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/controls/nas_icon_view.h"
 #include "nas_ui/controls/nas_spinner.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/paint/text_label.h"
@@ -51,7 +51,7 @@ QWidget* modelCard(QWidget* title, const CardInputs& in) {
     const ModelCardState& s = in.state;
     if (s.installed) {
         auto* row = new QHBoxLayout;
-        row->addWidget(new ui::NasIconButton(ui::NasIcon::checkCircle, {.box = 18, .iconSize = 18, .iconColor = kGreen}, {}, {}));
+        row->addWidget(new ui::NasIconView(ui::NasIcon::checkCircle, 18, kGreen));
         row->addSpacing(8);
         auto* text = ui::makeLabel(nas::tr(in.texts.key("installed")), 14, QFont::DemiBold, ui::NasTextColor::state(kGreen));
         text->setObjectName(QStringLiteral("modelInstalled"));

@@ -6,6 +6,7 @@
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/controls/nas_icon_view.h"
 #include "nas_ui/controls/nas_pressable.h"
 #include "nas_ui/format/format_helpers.h"
 #include "nas_ui/paint/text_label.h"
@@ -124,7 +125,7 @@ void BlogQueueSheet::rebuild() {
         const bool current = i == _player.index();
         QWidget* leading;
         if (current) {
-            leading = new ui::NasIconButton(ui::NasIcon::volumeUp, {.box = 20, .iconSize = 20, .iconColor = ui::NasTextColor::primary()}, {}, {});
+            leading = new ui::NasIconView(ui::NasIcon::volumeUp, 20, ui::NasTextColor::primary());
         } else {
             auto* number = ui::makeLabel(QString::number(i + 1), 12, QFont::Normal, ui::NasTextColor::secondary());
             number->setAlignment(Qt::AlignCenter);
@@ -170,7 +171,7 @@ void BlogQueueSheet::rebuild() {
         addRows->setContentsMargins(0, 0, 0, 0);
         addRows->setSpacing(0);
         for (const auto& e : candidates) {
-            auto* icon = new ui::NasIconButton(ui::NasIcon::add, {.box = 20, .iconSize = 18}, {}, {});
+            auto* icon = new ui::NasIconView(ui::NasIcon::add, 18, ui::NasTextColor::secondary());
             auto* row = new QueueRow(icon, ui::makeLabel(e.title, 14, QFont::Normal, ui::NasTextColor::onSurface()), nullptr, nullptr,
                                      [this, e] { runDetached(_player.enqueue(e)); });
             row->setObjectName(QStringLiteral("blogQueueCandidate_") + e.id);

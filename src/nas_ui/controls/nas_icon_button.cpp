@@ -12,7 +12,7 @@ namespace nas::ui {
 NasIconButton::NasIconButton(NasIcon icon, Look look, const QString& tooltip, std::function<void()> onPressed,
                              QWidget* parent)
     : NasPressable(std::move(onPressed), parent), icon_(icon), look_(std::move(look)) {
-    setFixedSize(look_.box, look_.box);
+    setFixedSize(side(), side());
     setPlainToolTip(this, tooltip);
     setFocusPolicy(Qt::TabFocus);
 }

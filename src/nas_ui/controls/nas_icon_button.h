@@ -6,15 +6,20 @@
 
 #include <QColor>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
 namespace nas::ui {
 
-// A square (or round) icon button with hover and press highlights and a tooltip; disabled without a callback.
+// A square (or round) icon button with hover and press highlights and a tooltip; disabled without a callback. It is
+// a target at least kLeastBox across whatever box its look asks for: a smaller box takes that room, its icon
+// centred in it.
 class NasIconButton : public NasPressable {
     Q_OBJECT
 public:
+    static constexpr int kLeastBox = 24;
+
     struct Look {
         int box = 36;
         int iconSize = 20;
@@ -30,12 +35,14 @@ public:
     void setIconColor(std::optional<NasTextColor> color);
     NasIcon icon() const { return icon_; }
     QColor effectiveIconColor() const;
-    QSize sizeHint() const override { return {look_.box, look_.box}; }
+    QSize sizeHint() const override { return {side(), side()}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    int side() const { return std::max(look_.box, kLeastBox); }
+
     NasIcon icon_;
     Look look_;
 };

@@ -17,10 +17,13 @@ NasTopBar::NasTopBar(const QString& title, const std::optional<QString>& subtitl
                      const std::vector<QWidget*>& actions, QWidget* parent)
     : QWidget(parent) {
     auto* content = new QWidget;
-    content->setMinimumHeight(44 - 20);  // the bar is at least 44 high with its padding
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    // The bar is at least 44 high with its padding, and never lower than its title and subtitle need: a fixed least
+    // height on the content would stand in for theirs, and a page below asking for more room than the window has
+    // squeezed them to a sliver.
+    row->addStrut(44 - 20);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
     texts->addWidget(makeLabel(title, 18, QFont::DemiBold, NasTextColor::onSurface()));

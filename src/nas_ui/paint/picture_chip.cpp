@@ -61,6 +61,11 @@ QColor pictureChipFill(const QColor& fill) {
     return shown;
 }
 
+QSizeF drawnTextSize(const QString& text, const QFont& font) {
+    const MeasuredText m = measured(text, font);
+    return {m.advance, m.line};
+}
+
 QSizeF pictureChipSize(const QString& text, const QFont& font, double scale) {
     const MeasuredText m = measured(text, font);
     return {std::ceil(m.advance + 2 * kSideRoom * scale), std::ceil(m.line + 2 * kTopRoom * scale)};

@@ -19,6 +19,10 @@ namespace nas::ui {
 // `fill` as a chip shows it: its own colour and opacity, moved towards black until white reads on it over white.
 QColor pictureChipFill(const QColor& fill);
 
+// The text's advance and the height of its line as it is drawn (text in a fallback font, Chinese in a Latin face,
+// stands taller than the font's own line): what a box around the text has to hold.
+QSizeF drawnTextSize(const QString& text, const QFont& font);
+
 // The chip's size for `text` in `font`; `scale` grows the room around the text with the card.
 QSizeF pictureChipSize(const QString& text, const QFont& font, double scale = 1);
 

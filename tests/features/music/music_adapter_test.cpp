@@ -144,7 +144,8 @@ TEST_F(MusicAdapterTest, NoAddressNoTokenAndAStalledHead) {
     const auto nowhere = post("/api/music/list");
     EXPECT_FALSE(nowhere.isSuccess);
     EXPECT_EQ(nowhere.message, QStringLiteral("尚未配置服务器地址"));
-    EXPECT_TRUE(server.requests().empty());
+    // The signed-in session's event poll may ask the stand-in meanwhile: no request of the area's reaches it.
+    EXPECT_TRUE(requestsTo("/api/v1/music/").empty());
     music::setMusicSession(session.get());
 
     CompatApi::setTimeout(std::chrono::milliseconds(200));

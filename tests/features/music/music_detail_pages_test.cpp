@@ -26,6 +26,7 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "scripted_engine.h"
+#include "support/painted_text.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -104,6 +105,31 @@ TEST_F(MusicDetailPagesTest, TheAlbumPageGoesFromItsOutlineToTheWideOrNarrowLayo
         // The copy action lives in the wide side panel only.
         EXPECT_EQ(page->actions()->button(QStringLiteral("copy")) != nullptr, width >= 1024);
         windows.clear();
+    }
+}
+
+// A desktop table narrower than its columns need leaves out the columns it has no room for, the artist's before the
+// duration's, so that the titles and the header's words are never squeezed to an ellipsis that keeps nothing.
+TEST_F(MusicDetailPagesTest, ANarrowTrackTableDropsTheArtistColumnFirstThenTheDuration) {
+    auto* page = show(new AlbumDetailPage(QStringLiteral("Night Drive"), QStringLiteral("Lanterna Vey")), QSize(1200, 800));
+    ASSERT_TRUE(settled(*page));
+    music::MusicDetailTrackTable* table = page->table();
+    ASSERT_TRUE(table->columnHeader());
+    struct Case {
+        int width;
+        bool artist, duration;
+    };
+    for (const Case& c : {Case{760, true, true}, Case{460, false, true}, Case{330, false, false}}) {
+        SCOPED_TRACE(c.width);
+        table->setFixedWidth(c.width);
+        ASSERT_TRUE(spinUntil([&] { return table->width() == c.width; }));
+        QCoreApplication::processEvents();
+        const QStringList texts = shownTexts(table);
+        EXPECT_TRUE(texts.contains(text("music_detail_col_track")));
+        EXPECT_EQ(texts.contains(text("music_detail_col_artist")), c.artist);
+        EXPECT_EQ(texts.contains(text("music_detail_col_duration")), c.duration);
+        for (const QString& shown : texts)
+            if (shown.endsWith(QChar(0x2026))) EXPECT_GE(shown.size(), 6) << "cut to nothing: " << shown.toStdString();
     }
 }
 

@@ -6,13 +6,17 @@
 #include "features/music/shell/detail/view/artist_album_rail.h"
 #include "features/music/shell/detail/view/music_action_button.h"
 #include "features/music/shell/detail/view/music_detail_cover.h"
+#include "features/music/shell/detail/view/music_detail_page_pieces.h"
 #include "features/music/shell/detail/view/music_detail_states.h"
 #include "features/music/shell/detail/view/music_detail_texts.h"
 #include "features/music/shell/sub_list/controller/music_sub_list_controller.h"
 #include "music_fixture.h"
 #include "nas_core/detached_task.h"
 #include "nas_ui/controls/nas_button.h"
+#include "nas_ui/paint/picture_chip.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_core/i18n.h"
+#include "support/run_task.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,6 +74,26 @@ TEST(MusicActionButtonTest, ABlankLabelShowsTheIconOnlyAndNoCallbackDisables) {
     music::MusicActionButton wide(ui::NasIcon::playArrow, QStringLiteral("播放全部"), {}, music::MusicActionButton::Look::filled, true);
     EXPECT_FALSE(wide.isEnabled());
     EXPECT_EQ(wide.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+}
+
+// The album type chip's words, in either language, stand well inside its outline: the line they are drawn on (a
+// Chinese one, in a fallback font, taller than the Latin face's) has 4 px of the chip above and below it and 8 px
+// beside it, so that what lies just around the words is the chip and not its outline.
+TEST(MusicAlbumTypeChipTest, TheWordsStandWellInsideTheOutlineInEitherLanguage) {
+    for (const bool chinese : {true, false}) {
+        SCOPED_TRACE(chinese ? "zh-CN" : "en-US");
+        I18n::instance().setLoader(loadLocaleAsset);
+        runTask(I18n::instance().load(chinese ? QStringLiteral("zh-CN") : QStringLiteral("en-US")));
+        const std::unique_ptr<QWidget> chip(music::makeMusicAlbumTypeChip(12));
+        PaintedTextRecorder painted(chip->size());
+        chip->render(&painted);
+        ASSERT_EQ(painted.texts().size(), 1);
+        ASSERT_EQ(test::holdsChinese(painted.texts().front()), chinese);
+        const QSizeF words = ui::drawnTextSize(painted.texts().front(), chip->font());
+        EXPECT_GE(chip->height(), words.height() + 2 * 4);
+        EXPECT_GE(chip->width(), words.width() + 2 * 8);
+    }
+    I18n::instance().reset();
 }
 
 class MusicDetailPiecesTest : public MusicWindowTest {};

@@ -5,6 +5,7 @@
 #include "features/music/player_views/lyric_search_dialog.h"
 #include "features/music/player_views/lyric_view.h"
 #include "features/music/player_views/lyrics/dynamic_lyric_parser.h"
+#include "features/music/player_views/stage/stage_veil.h"
 #include "features/music/shell/compat/music_text_table.h"
 #include "nas_core/detached_task.h"
 #include "nas_ui/controls/nas_button.h"
@@ -109,7 +110,7 @@ void MusicPlayCtrlFullScreenLyricBlock::_syncTexts() {
         const QString v = value.trimmed();
         label->setVisible(!v.isEmpty());
         label->setText(musicText(key) + QStringLiteral(": ") + v);
-        styleMusicLabel(label, 14, 0.65);
+        styleMusicLabel(label, 14, kMusicStageMetaOpacity);
     };
     meta(_album, "music_label_album", _values.album);
     meta(_artist, "music_label_singer", _values.artist);

@@ -19,6 +19,7 @@
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/controls/nas_icon_view.h"
 #include "nas_ui/controls/nas_spinner.h"
 #include "nas_ui/controls/pull_to_refresh.h"
 #include "nas_ui/feedback/nas_snack.h"
@@ -96,9 +97,7 @@ QWidget* trackColumn(ui::NasIcon icon, const char* labelKey, const QStringList& 
     column->setSpacing(2);
     auto* header = new QHBoxLayout;
     header->setSpacing(5);
-    auto* glyph = new ui::NasIconButton(icon, {.box = 15, .iconSize = 15, .radius = 0}, QString(), {});
-    glyph->setEnabled(false);
-    header->addWidget(glyph);
+    header->addWidget(new ui::NasIconView(icon, 15, ui::NasTextColor::secondary()));
     header->addWidget(ui::makeLabel(t(labelKey), 11, QFont::Normal, ui::NasTextColor::secondary()), 1);
     column->addLayout(header);
     column->addSpacing(4);
@@ -255,6 +254,10 @@ VideoDetailPage::VideoDetailPage(PlayerEnvironment env, VideoItem item, bool emb
     setObjectName(QStringLiteral("videoDetailPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // The page actions (and a routed page's back button) stand in a band of their own above the content, so that
+    // nothing scrolled runs under them.
+    layout->addSpacing(kActionBandHeight);
     auto* scroll = _scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -449,7 +452,7 @@ void VideoDetailPage::paintEvent(QPaintEvent*) {
 void VideoDetailPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const int side = width() < 600 ? 16 : width() < 1000 ? 32 : 48;
-    _content->setContentsMargins(side, _embedded ? 8 : 64, side, 32);
+    _content->setContentsMargins(side, 8, side, 32);
     if (!_body || wide() != _builtWide) rebuild();
     placePageActions();
 }
@@ -558,8 +561,6 @@ QWidget* VideoDetailPage::head() {
             scoreLine = score;
         }
     }
-    // The floating page actions of an overlay sit over the head's top right: the title row keeps clear of them.
-    if (_embedded && _pageActions) titleRow->addSpacing(_pageActions->sizeHint().width());
     column->addLayout(titleRow);
     if (scoreLine) {
         column->addSpacing(4);
@@ -669,7 +670,7 @@ void VideoDetailPage::placePageActions() {
     // Clear of the content's scroll bar, which stays usable beside them.
     const int right = width() - ui::scrollBarClearance(_scroll);
     if (_appBarFade) {
-        _appBarFade->setGeometry(0, 0, right, 56);
+        _appBarFade->setGeometry(0, 0, right, kActionBandHeight);
         _appBarFade->raise();
         _backButton->setGeometry(4, 8, 40, 40);
         _backButton->raise();

@@ -30,12 +30,16 @@ struct NasMenuEntry;
 
 // One video of the library: a blurred backdrop of its fan art, the head (poster, title, score, facts, badges, the
 // action row), the overview, the other episodes of its series, the people, the file and its tracks, with the page
-// actions (scrape and a menu) in an app bar, or in a floating pill when the page is an overlay of the video shell.
+// actions (scrape and a menu) in an app bar, or in a pill when the page is an overlay of the video shell, either way in
+// a band above the scrolled content.
 // Progress, episodes and performer details load on creation; their failures leave the page as it is. Actions that
 // ask the server mark the page busy, which disables scrape, play and watched until they end.
 class VideoDetailPage : public QWidget {
     Q_OBJECT
 public:
+    // The band at the top that holds the page actions.
+    static constexpr int kActionBandHeight = 56;
+
     VideoDetailPage(PlayerEnvironment env, VideoItem item, bool embedded, QWidget* parent = nullptr,
                     ui::NasImageLoader* images = nullptr);
     ~VideoDetailPage() override;

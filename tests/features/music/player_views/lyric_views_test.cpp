@@ -5,11 +5,14 @@
 #include "features/music/player_views/lyric_search_dialog.h"
 #include "features/music/player_views/lyric_view.h"
 #include "features/music/player_views/lyrics/dynamic_lyric_parser.h"
+#include "features/music/player_views/stage/stage_veil.h"
+#include "features/music/shell/compat/ui/custom_colors.h"
 #include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/compat/ui/music_host_window.h"
 #include "lyric_time_ms.h"
 #include "features/music/player_views/lyric_style.h"
 #include "nas_ui/paint/color_math.h"
+#include "nas_ui/theme/color_schemes.h"
 #include "nas_ui/theme/nas_theme.h"
 #include "support/language_switch.h"
 #include "support/temp_settings.h"
@@ -195,6 +198,23 @@ TEST(LyricStyleTest, TheActiveLineReadsOnTheStageInBothSchemes) {
         const LyricStyle style = musicStageLyricStyle(theme.colors.onSurface);
         ASSERT_TRUE(style.active.color.has_value());
         EXPECT_GE(ui::contrastRatio(*style.active.color, theme.colors.surface), 4.5) << (brightness == ui::NasBrightness::dark ? "dark" : "light");
+    }
+}
+
+// The light stage's veil lets the lyric column read at 4.5:1 over the darkest cover there could be, in every colour
+// scheme: the album and singer lines, a button's words in the primary colour, and the line being sung (a white line
+// vanished on the light stage).
+TEST(MusicStageVeilTest, TheLightStagesLyricColumnReadsOverTheDarkestCover) {
+    for (const ui::NasColorSchemeOption& option : ui::NasColorSchemes::all()) {
+        SCOPED_TRACE(option.id.toStdString());
+        const ui::NasTheme theme = ui::NasTheme::styled(ui::NasBrightness::light, std::nullopt, option.id, QStringLiteral("windows11"), QStringLiteral("aurora"));
+        const ui::NasColorScheme& colors = theme.colors;
+        const QColor base = CustomColors::fromScheme(colors).surfaceHigh;
+        const QColor darkest = ui::compositeOver(ui::withOpacity(Qt::black, kMusicStageCoverOpacity), base);
+        const QColor ground = ui::compositeOver(musicStageVeil(colors, base), darkest);
+        const QColor sung = *musicStageLyricStyle(colors.onSurface).active.color;
+        for (const QColor& text : {colors.primary, ui::withOpacity(colors.onSurface, kMusicStageMetaOpacity), sung})
+            EXPECT_GE(ui::contrastRatio(ui::compositeOver(text, ground), ground), 4.5) << text.name(QColor::HexArgb).toStdString() << " on " << ground.name().toStdString();
     }
 }
 

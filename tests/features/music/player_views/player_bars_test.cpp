@@ -27,6 +27,7 @@
 #include "nas_ui/theme/style_scope.h"
 #include "player_views_fixture.h"
 #include "support/painted_text.h"
+#include "support/text_contrast.h"
 #include "shell/shell_back.h"
 #include "testserver/data/music_compat_playlists.h"
 
@@ -552,8 +553,8 @@ class MusicStageTest : public test::MusicPlayerViewsTest {
 protected:
     int closes = 0;
 
-    std::unique_ptr<QWidget> stageWindow(QWidget*& stage, QSize size = QSize(1200, 800)) {
-        auto host = hostPage(new QWidget, ui::NasBrightness::dark, size);
+    std::unique_ptr<QWidget> stageWindow(QWidget*& stage, QSize size = QSize(1200, 800), ui::NasBrightness brightness = ui::NasBrightness::dark) {
+        auto host = hostPage(new QWidget, brightness, size);
         ShellBackScope::install(host.get(), QStringLiteral("music"));
         stage = makeMusicStage(*player, [this] { ++closes; });
         stage->setParent(host.get());
@@ -605,6 +606,27 @@ TEST_F(MusicStageTest, WhileItShowsASongNothingBeneathIsPainted) {
     ASSERT_TRUE(spinUntil([&] { return sheetOf(stage)->discBlock()->disc()->turn() != turn; }));
     spinFor(100ms);
     EXPECT_EQ(beneath->paints, before);
+}
+
+// On the light stage, as painted over the song's cover, the lyric column's album line and its search button's words
+// read at 4.5:1 (they read 3.7-4.1:1 under a shade of black meant for the dark stage).
+TEST_F(MusicStageTest, TheLyricColumnReadsOnTheLightStage) {
+    for (const int width : {420, 1200}) {
+        SCOPED_TRACE(width);
+        QWidget* stage = nullptr;
+        auto host = stageWindow(stage, QSize(width, 800), ui::NasBrightness::light);
+        play(0);
+        MusicPlayCtrlFullScreenSheet* sheet = sheetOf(stage);
+        auto* album = sheet->findChild<QWidget*>(QStringLiteral("musicLyricBlockAlbum"));
+        auto* search = sheet->findChild<QWidget*>(QStringLiteral("musicLyricBlockSearch"));
+        ASSERT_TRUE(album && search);
+        ASSERT_TRUE(spinUntil([&] { return sheet->backdropBlurs() > 0 && album->isVisible() && search->isVisible(); }));
+        QCoreApplication::processEvents();
+        const QImage image = sheet->grab().toImage();
+        EXPECT_GE(test::inkContrastIn(image, boxIn(album, sheet)), 4.5);
+        // Inside the outline: the icon and words in the primary colour.
+        EXPECT_GE(test::inkContrastIn(image, boxIn(search, sheet).adjusted(4, 4, -4, -4)), 4.5);
+    }
 }
 
 TEST_F(MusicStageTest, ANarrowStageFitsTheRecordAndItsActionsWithTheLyricsBelow) {

@@ -92,6 +92,31 @@ TEST_F(VideoDetailPageTest, InANarrowWindowTheScoreShowsWholeUnderTheTitleClearO
     EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << "the head holds the page wider than the window";
 }
 
+// The page actions (and a routed page's back button over its fade) stand in a band of their own above the scrolled
+// content: a long title and the overview never run under them, at the top or scrolled to the end.
+TEST_F(VideoDetailPageTest, ThePageActionsStandInABandAboveTheScrolledContent) {
+    for (const bool embedded : {true, false}) {
+        for (const int width : {420, 1200}) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2").arg(embedded ? "overlay" : "routed").arg(width).toStdString());
+            window->resize(width, 800);
+            VideoItem shown = item(QStringLiteral("m1"));
+            shown.title = QStringLiteral("The Long Winter Crossing of the Quiet Northern Lakes and the Lantern Harbour");
+            shown.overview = QStringLiteral("A ferry keeper keeps the last lantern lit. ").repeated(30);
+            VideoDetailPage* page = open(shown, embedded);
+            auto* scroll = page->findChild<QScrollArea*>();
+            auto* actions = page->findChild<QWidget*>(QStringLiteral("videoDetailPageActions"));
+            ASSERT_TRUE(scroll && actions);
+            ASSERT_TRUE(spinUntil([&] { return actions->isVisible() && scroll->verticalScrollBar()->maximum() > 0; }));
+            std::vector<QWidget*> above{actions};
+            if (auto* back = page->findChild<QWidget*>(QStringLiteral("videoDetailBack"))) above.push_back(back);
+            EXPECT_EQ(above.size(), embedded ? 1u : 2u);
+            for (QWidget* part : above)
+                EXPECT_LT(part->geometry().bottom(), scroll->geometry().top()) << part->objectName().toStdString() << " over the content";
+            delete page;
+        }
+    }
+}
+
 TEST_F(VideoDetailPageTest, ProgressTurnsPlayIntoResumeAndPlayingOpensThePlayer) {
     VideoDetailPage* page = open(QStringLiteral("m2"));
     ASSERT_TRUE(spinUntil([&] { return page->progress() == 35; }));

@@ -9,6 +9,7 @@
 #include "features/music/player_views/now_playing_drawer.h"
 #include "features/music/player_views/stage/disc_block.h"
 #include "features/music/player_views/stage/stage_bottom_bar.h"
+#include "features/music/player_views/stage/stage_veil.h"
 #include "features/music/shell/common/music_list_rules.h"
 #include "features/music/shell/compat/ui/custom_colors.h"
 #include "features/music/shell/play_service/controller/music_play_service_controller.h"
@@ -195,23 +196,27 @@ void MusicPlayCtrlFullScreenSheet::paintEvent(QPaintEvent*) {
     // Without a song the area's content shows through.
     if (!_entry) return;
     QPainter painter(this);
-    if (_backdrop.isNull()) painter.fillRect(rect(), CustomColors::of(this).surfaceHigh);
+    const QColor base = CustomColors::of(this).surfaceHigh;
+    const QColor veil = musicStageVeil(ui::nasTheme(this).colors, base);
+    if (_backdrop.isNull()) painter.fillRect(rect(), base);
     // The backdrop is scaled to the stage once per size: each frame of the turning disc only copies from it.
-    if (!_backdrop.isNull() && _scaledBackdrop.size() != size() * devicePixelRatioF()) {
+    if (!_backdrop.isNull() && (_scaledBackdrop.size() != size() * devicePixelRatioF() || _scaledBase != base || _scaledVeil != veil)) {
         const QSize target = size() * devicePixelRatioF();
         QImage layer(target, QImage::Format_ARGB32_Premultiplied);
-        layer.fill(CustomColors::of(this).surfaceHigh);
+        layer.fill(base);
         QPainter compose(&layer);
         compose.setRenderHint(QPainter::SmoothPixmapTransform);
-        compose.setOpacity(0.2);
+        compose.setOpacity(kMusicStageCoverOpacity);
         const QSizeF scaled = QSizeF(_backdrop.size()).scaled(target, Qt::KeepAspectRatioByExpanding);
         compose.drawImage(QRectF((target.width() - scaled.width()) / 2, (target.height() - scaled.height()) / 2, scaled.width(), scaled.height()),
                           _backdrop);
         compose.setOpacity(1);
-        compose.fillRect(layer.rect(), ui::withOpacity(Qt::black, 0.15));
+        compose.fillRect(layer.rect(), veil);
         compose.end();
         layer.setDevicePixelRatio(devicePixelRatioF());
         _scaledBackdrop = std::move(layer);
+        _scaledBase = base;
+        _scaledVeil = veil;
     }
     if (!_backdrop.isNull()) {
         // In row bands on this thread: each frame of the disc copies the part under it, and one tall copy would wait
@@ -219,7 +224,7 @@ void MusicPlayCtrlFullScreenSheet::paintEvent(QPaintEvent*) {
         ui::drawImageInBands(painter, QPointF(0, 0), _scaledBackdrop);
         return;
     }
-    painter.fillRect(rect(), ui::withOpacity(Qt::black, 0.15));
+    painter.fillRect(rect(), veil);
 }
 
 QWidget* makeMusicStage(MusicPlayServiceController& service, std::function<void()> close) {

@@ -80,6 +80,8 @@ private:
     MusicCoverPicture* _cover;
     QImage _backdrop;
     QImage _scaledBackdrop;
+    // The stage's colour and veil the scaled backdrop was made with: a switch of scheme makes it again.
+    QColor _scaledBase, _scaledVeil;
     QString _backdropKey;
     int _blurs = 0;
 };

@@ -10,6 +10,7 @@
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/paint/icons.h"
+#include "nas_ui/paint/picture_chip.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
@@ -20,21 +21,28 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace nas::music {
 
 namespace {
 
 using nas::music::text;
 
-// A small outlined label in the primary colour.
+// A small outlined label in the primary colour. The words' line as drawn stands well inside the outline on every side,
+// however tall the font that draws them (Chinese in a fallback font stands taller than the Latin face's line).
 class TypeChip final : public QWidget {
 public:
+    static constexpr double kSideRoom = 8;
+    static constexpr double kTopRoom = 4;
+
     explicit TypeChip(QString label) : _label(std::move(label)) {
         setObjectName(QStringLiteral("musicAlbumTypeChip"));
         QFont small = font();
         small.setPixelSize(11);
         setFont(small);
-        setFixedSize(QFontMetrics(small).horizontalAdvance(_label) + 16, 20);
+        const QSizeF words = ui::drawnTextSize(_label, small);
+        setFixedSize(int(std::ceil(words.width() + 2 * kSideRoom)), std::max(20, int(std::ceil(words.height() + 2 * kTopRoom))));
     }
     const QString& label() const { return _label; }
 

@@ -37,23 +37,37 @@ using nas::music::text;
 
 std::shared_ptr<MusicPlayServiceController> registeredPlayer() { return MusicRegistry::instance().find<MusicPlayServiceController>(); }
 
-// The row's cells from the left: leading, gap, title (the rest), artist, duration, actions.
+// The row's cells from the left: leading, gap, title (the rest), artist, duration, actions. A column left out for
+// want of room has an empty cell.
 struct RowCells {
     QRectF lead, title, artist, duration, actions;
 };
+
+constexpr double kArtistWidth = 180;
+constexpr double kDurationWidth = 72;
+// The title keeps at least this much of a desktop row: the columns after it give their room up first, the artist's
+// before the duration's, rather than each being squeezed to an ellipsis.
+constexpr double kLeastTitleWidth = 160;
 
 RowCells desktopCells(const QRectF& row, bool artistColumn) {
     const QRectF inner = row.adjusted(16, 0, -12, 0);
     RowCells cells;
     cells.lead = QRectF(inner.left(), inner.top(), 40, inner.height());
     cells.actions = QRectF(inner.right() - 52, inner.top(), 52, inner.height());
-    cells.duration = QRectF(cells.actions.left() - 72, inner.top(), 72, inner.height());
-    double right = cells.duration.left();
-    if (artistColumn) {
-        cells.artist = QRectF(right - 180, inner.top(), 180, inner.height());
+    const double titleLeft = cells.lead.right() + 12;
+    const double room = cells.actions.left() - titleLeft;
+    const bool duration = room - kDurationWidth >= kLeastTitleWidth;
+    const bool artist = artistColumn && duration && room - kDurationWidth - kArtistWidth >= kLeastTitleWidth;
+    double right = cells.actions.left();
+    if (duration) {
+        cells.duration = QRectF(right - kDurationWidth, inner.top(), kDurationWidth, inner.height());
+        right = cells.duration.left();
+    }
+    if (artist) {
+        cells.artist = QRectF(right - kArtistWidth, inner.top(), kArtistWidth, inner.height());
         right = cells.artist.left();
     }
-    cells.title = QRectF(cells.lead.right() + 12, inner.top(), std::max(0.0, right - cells.lead.right() - 12), inner.height());
+    cells.title = QRectF(titleLeft, inner.top(), std::max(0.0, right - titleLeft), inner.height());
     return cells;
 }
 
@@ -147,10 +161,10 @@ public:
         if (!subtitle.isEmpty())
             painter.drawText(QRectF(cells.title.left(), top + bodyMetrics.height() + 2, cells.title.width(), smallMetrics.height()),
                              Qt::AlignLeft | Qt::AlignVCenter, smallMetrics.elidedText(subtitle, Qt::ElideRight, int(cells.title.width())));
-        if (!phone && _table.options().showArtistColumn)
+        if (!cells.artist.isEmpty())
             painter.drawText(cells.artist.adjusted(0, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter,
                              smallMetrics.elidedText(item->artist.trimmed(), Qt::ElideRight, int(cells.artist.width() - 8)));
-        painter.drawText(cells.duration, phone ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter, duration);
+        if (!cells.duration.isEmpty()) painter.drawText(cells.duration, phone ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter, duration);
 
         // "More": full strength under the pointer, faint otherwise (always full on a phone).
         const double iconSize = phone ? 20 : 18;
@@ -184,8 +198,8 @@ protected:
         const RowCells cells = desktopCells(QRectF(rect()), _artistColumn);
         painter.drawText(cells.lead, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("#"));
         painter.drawText(cells.title, Qt::AlignLeft | Qt::AlignVCenter, text("music_detail_col_track"));
-        if (_artistColumn) painter.drawText(cells.artist, Qt::AlignLeft | Qt::AlignVCenter, text("music_detail_col_artist"));
-        painter.drawText(cells.duration, Qt::AlignCenter, text("music_detail_col_duration"));
+        if (!cells.artist.isEmpty()) painter.drawText(cells.artist, Qt::AlignLeft | Qt::AlignVCenter, text("music_detail_col_artist"));
+        if (!cells.duration.isEmpty()) painter.drawText(cells.duration, Qt::AlignCenter, text("music_detail_col_duration"));
         painter.drawText(cells.actions, Qt::AlignCenter, text("music_detail_col_actions"));
         painter.fillRect(QRectF(0, height() - 1, width(), 1), ui::nasTheme(this).dividerColor);
     }
