@@ -279,7 +279,7 @@ QWidget* AppNavShell::buildWideBody() {
     params.collapseTooltip = nas::tr("nav.collapse");
     params.keyScope = _p.appId;
     _sideNav = new ui::NasSideNav(std::move(params));
-    new ui::NavScrollKeeper(_sideNav, _navScroll, key());
+    _navKeeper = new ui::NavScrollKeeper(_sideNav, _navScroll, key());
     row->addWidget(_sideNav);
     row->addWidget(new ui::NasDivider(Qt::Vertical));
     // Beside the two navigation columns, a page that needs more width than a window near the narrow layout leaves
@@ -324,8 +324,9 @@ void AppNavShell::rebuild() {
     _backScope->setActive(_menuItem && *_menuItem != key());
     // The page outlives the frame around it while its key stays the same.
     if (_page) _page->setParent(this);
-    // A column not yet on screen (two rebuilds in a row) has not taken its place: the last offset stands.
-    if (_sideNav && _sideNav->isVisible()) _navScroll = _sideNav->verticalScrollBar()->value();
+    // Where the column stands, also while the area is hidden behind another (a language or a width changed meanwhile);
+    // a column not yet placed (two rebuilds in a row) keeps the offset it was given.
+    if (_navKeeper) _navScroll = _navKeeper->offset();
     _sideNav = nullptr;
     _scaffold = nullptr;
     _builtCompact = compact();

@@ -4,6 +4,7 @@
 #include "nas_ui/mobile/nas_app_scaffold.h"
 #include "nas_ui/mobile/nas_bulk.h"
 #include "nas_ui/navigation/nas_side_nav.h"
+#include "nas_ui/navigation/nav_scroll_keeper.h"
 #include "shell/nav_spec_adapter.h"
 
 #include <QPointer>
@@ -121,6 +122,7 @@ private:
     QPointer<QWidget> _page;
     QString _pageKey;
     QPointer<ui::NasSideNav> _sideNav;
+    QPointer<ui::NavScrollKeeper> _navKeeper;  // places the side navigation's column and tells where it stands
     int _navScroll = 0;  // the side navigation's scroll offset, kept across rebuilds
     QPointer<ui::NasAppScaffold> _scaffold;
 };

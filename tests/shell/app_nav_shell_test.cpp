@@ -11,6 +11,7 @@
 #include "support/temp_settings.h"
 
 #include <QHBoxLayout>
+#include <QStackedLayout>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -24,6 +25,7 @@ namespace nas {
 namespace {
 
 using namespace std::chrono_literals;
+using test::runTask;
 using test::spinFor;
 
 constexpr int kNarrow = 400;
@@ -277,6 +279,66 @@ TEST_F(AppNavShellTest, ChoosingAnEntryBelowTheFoldKeepsTheScrollAndTheChoiceInV
     ASSERT_TRUE(test::spinUntil([&] { return shown(shell->sideNav()); }));
     EXPECT_EQ(shell->sideNav()->verticalScrollBar()->value(), kept);
     EXPECT_TRUE(rowInView(shell->sideNav(), middleId));
+}
+
+// The area is hidden behind another (another app shows) while the language changes or the window is made narrow:
+// the column is made again meanwhile and, shown again, stands where it was scrolled to, with the chosen entry in view.
+TEST_F(AppNavShellTest, AColumnRebuiltWhileHiddenKeepsItsScrollPlace) {
+    I18n::instance().setLoader(loadLocaleAsset);
+    struct Case {
+        const char* name;
+        std::function<void(QWidget& window)> whileHidden;
+        std::function<void(QWidget& window)> afterShown;
+    };
+    const std::vector<Case> cases = {
+        {"the language changes", [](QWidget&) { runTask(I18n::instance().load(QStringLiteral("en-US"))); }, {}},
+        {"the window is made narrow, then wide again once shown", [](QWidget& window) { window.resize(kNarrow, 320); },
+         [](QWidget& window) { window.resize(kWide, 320); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runTask(I18n::instance().load(QStringLiteral("zh-CN")));
+        NavSelection selection(QString("home"));
+        // The app shell's frame: the areas in a stack, one shown at a time.
+        QWidget window;
+        auto* stack = new QStackedLayout(&window);
+        auto shell = makeHidden("photo", "home", &selection);
+        AppNavShell* area = shell.release();
+        stack->addWidget(area);
+        auto* other = new QWidget;
+        stack->addWidget(other);
+        window.resize(kWide, 320);
+        window.show();
+        ASSERT_TRUE(test::spinUntil([&] { return shown(area->sideNav()); }));
+
+        // An entry in the middle of the column chosen, and the column scrolled a little while it stays in view.
+        const auto rows = navRows(area->sideNav());
+        QWidget* middle = rows[rows.size() / 2];
+        const QString middleId = middle->objectName().section('/', 1);
+        area->sideNav()->verticalScrollBar()->setValue(area->sideNav()->verticalScrollBar()->maximum() / 2);
+        QTest::mouseClick(middle, Qt::LeftButton, {}, middle->rect().center());
+        ASSERT_EQ(selection.value(), middleId);
+        ASSERT_TRUE(test::spinUntil([&] { return shown(area->sideNav()); }));
+        QScrollBar* bar = area->sideNav()->verticalScrollBar();
+        const int kept = std::clamp(bar->value() + 16, 1, bar->maximum());
+        bar->setValue(kept);
+        ASSERT_TRUE(rowInView(area->sideNav(), middleId));
+        ASSERT_GT(kept, 0);
+
+        stack->setCurrentWidget(other);
+        c.whileHidden(window);
+        spinFor(50ms);
+        stack->setCurrentWidget(area);
+        if (c.afterShown) {
+            spinFor(50ms);
+            c.afterShown(window);
+        }
+        ASSERT_TRUE(test::spinUntil([&] { return shown(area->sideNav()) && area->sideNav()->verticalScrollBar()->value() > 0; }, 2s))
+            << "the column stands at the top";
+        EXPECT_EQ(area->sideNav()->verticalScrollBar()->value(), kept);
+        EXPECT_TRUE(rowInView(area->sideNav(), middleId));
+    }
+    I18n::instance().reset();
 }
 
 // The line between the side navigation and the page is the theme's faint divider in either scheme, not a dark bar

@@ -4,7 +4,10 @@
 namespace nas::sweep {
 
 const std::vector<ControlOpener>& filesControls() {
-    static const std::vector<ControlOpener> all = {};
+    static const std::vector<ControlOpener> all = {
+        // The run records of the task the sweep's stand-in holds (its one run failed).
+        {"sync/tasks", "SyncRecordDialog records", "syncRecordsButton"},
+    };
     return all;
 }
 

@@ -33,6 +33,7 @@ inline const QString small = QStringLiteral("small");          // a button or fi
 inline const QString box = QStringLiteral("box");              // a widget filled edge to edge with a fixed page colour
 inline const QString scrollBar = QStringLiteral("scrollBar");  // a classic scroll bar, not the kit's overlay bar
 inline const QString track = QStringLiteral("track");          // a slider's track against the pixels around it below 3:1
+inline const QString scrollPlace = QStringLiteral("scrollPlace");  // a view scrolled down, shown at its top after a switch
 
 // Whether a check reads what the colour scheme paints, so that each scheme is checked for it.
 inline bool followsScheme(const QString& name) { return name == contrast || name == box || name == scrollBar || name == track; }

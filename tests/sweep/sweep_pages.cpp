@@ -59,7 +59,7 @@ const std::vector<LeftOut>& dialogsLeftOut() {
                         "shell, whose pages under it the audit would read as shown; the engine starts slowly without a sound "
                         "output); the quality's name they show is read on the video settings page"},
         {"SyncCreateWizard", "a wizard of several steps over the sync page"},
-        {"SyncRecordDialog", "needs a sync task with a run"},
+        {"SyncRecordDialog", "opened by the task card's records button (a control opener), over the task the sweep's stand-in holds"},
         {"SyncRemoteDirDialog", "needs the server's folder tree"},
         {"TicketPhotoDialog", "needs a ticket of the page"},
         {"VideoDeleteProgressDialog", "shown only while a deletion runs"},

@@ -1,5 +1,6 @@
 #include "sweep_states.h"
 
+#include "filled_lists.h"
 #include "pushed_views.h"
 
 #include "core/play_preferences.h"
@@ -121,6 +122,7 @@ bool showSmallPosters(AppShell& shell) {
 }  // namespace
 
 void seedContent(testserver::TestServer& server, SettingsStore& settings, const QString& app) {
+    seedFilledLists(server, app);
     if (app == QLatin1String("video")) {
         runTask(PlayPreferences(settings).savePreset(QStringLiteral("original")));
         // A library grid keeps its scale in the application's store, as the program's shell has it.

@@ -18,7 +18,7 @@ namespace nas::sweep {
 // Gives the stand-in and the settings what an app's views need before the window starts: a user with a short name
 // for the accounts detail, a "today" on which the photo library has pictures for the on-this-day views, the player's
 // quality at the original (the one quality named in words) for the video settings, the film library's posters at
-// their smallest scale.
+// their smallest scale, and the rows of the lists that would show empty (see seedFilledLists).
 void seedContent(testserver::TestServer& server, SettingsStore& settings, const QString& app);
 
 // Brings an app to the state in which its pages show what only content brings (an answer to a search, a playing
@@ -30,7 +30,8 @@ bool bringContent(AppShell& shell, const QString& app);
 struct SweepView {
     QString name;
     std::function<bool(AppShell& shell)> show;
-    // Leaves what the back action does not close, as a user leaves it (the full player's close button).
+    // Leaves the view with its own back or close button, as a user leaves it (the full player's close button); the
+    // back action then closes what stays open.
     std::function<void(AppShell& shell)> leave = {};
 };
 // The views of `app` the sweep shows at a window `width` wide.

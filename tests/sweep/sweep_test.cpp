@@ -23,6 +23,7 @@
 #include "dialog_openers.h"
 #include "paint_settled.h"
 #include "pushed_views.h"
+#include "scroll_places.h"
 #include "sweep_pages.h"
 #include "sweep_states.h"
 #include "sweep_timing.h"
@@ -399,9 +400,49 @@ protected:
             const int depth = ShellBack::depth(app);
             ASSERT_TRUE(view.show(*shell)) << "the view " << place.page.toStdString() << " did not come";
             visitShown(app, leftovers);
-            goBackTo(app, depth);
+            // Left with its own back or close button where it has one, then with the back action for what stays.
             if (view.leave) view.leave(*shell);
+            goBackTo(app, depth);
         }
+    }
+
+    // Another app than `app`, shown while `app`'s page is hidden.
+    static QString elsewhere(const QString& app) { return sweptApps().value(app == sweptApps().value(0) ? 1 : 0); }
+
+    // The app's first page, scrolled part way down, is hidden behind another app while the language and the scheme
+    // change and the window takes another width; shown again, it is read at the new width, in the new language and
+    // scheme, with its views where they were scrolled to (the chosen entry of the navigation column in view).
+    void switchWhileHidden(const QString& app, const LanguageLeftovers& leftovers) {
+        StepTimer timer("hiddenSwitch");
+        const QString entry = sweptEntries(app).value(0);
+        place.page = entry.isEmpty() ? app : app + u'/' + entry;
+        SCOPED_TRACE((placeText(place) + QStringLiteral(", switched while hidden")).toStdString());
+        if (!entry.isEmpty()) navOf(app)->select(entry);
+        settle();
+        scrollPartway(window);
+        // The navigation column as far down as its chosen entry stays in view: it brings that entry into view.
+        if (AppNavShell* nav = entry.isEmpty() ? nullptr : navOf(app); nav && nav->sideNav() && nav->sideNav()->isVisible()) {
+            QScrollBar* bar = nav->sideNav()->verticalScrollBar();
+            QWidget* row = nav->sideNav()->rowFor(entry);
+            const int rowTop = row ? row->mapTo(nav->sideNav()->widget(), QPoint(0, 0)).y() : 0;
+            bar->setValue(std::clamp(rowTop - 8, bar->minimum(), bar->maximum() / 2));
+        }
+        settle();
+        const std::vector<ScrollPlace> before = scrolledDown(window);
+        shell->open(elsewhere(app));
+        settle();
+        runTask(setLocale("en-US", settings.store));
+        runTask(appearance->setThemeMode(place.scheme == "light" ? ThemeMode::dark : ThemeMode::light));
+        const QSize size(place.width == 1600 ? 1500 : place.width + 100, place.height);
+        window->resize(size);
+        idleUntil([&] { return window->size() == size; }, 5s);
+        settle();
+        shell->open(app);
+        settle();
+        place = {place.page, size.width(), size.height(), "en-US", place.scheme == "light" ? "dark" : "light"};
+        audit(&leftovers);
+        saveShot();
+        report(lostPlaces(before, window));
     }
 
     static std::vector<Finding> languageFindings(QWidget* top, const LanguageLeftovers& leftovers) {
@@ -435,11 +476,10 @@ TEST_P(PageSweep, EveryPageAndDialogFitsReadsAndFollowsTheLanguage) {
     place = {c.app, c.size.width(), c.size.height(), "zh-CN", c.scheme};
     // The app's page is laid out at another width first, and the window takes its size while another app shows: the
     // page is read as it comes back (one that kept its old width runs past the window or leaves half of it empty).
-    const QString elsewhere = sweptApps().value(c.app == sweptApps().value(0) ? 1 : 0);
     window->resize(c.size.width() == 420 ? QSize(1200, 800) : QSize(420, 800));
     shell->open(c.app);
     settle();
-    shell->open(elsewhere);
+    shell->open(elsewhere(c.app));
     settle();
     window->resize(c.size);
     idleUntil([&] { return window->size() == c.size; }, 5s);
@@ -472,6 +512,7 @@ TEST_P(PageSweep, EveryPageAndDialogFitsReadsAndFollowsTheLanguage) {
         place.language = "zh-CN";
         settle();
         report(languageFindings(window, englishLeft));
+        switchWhileHidden(c.app, chineseLeft);
     }
 
     // Told, not failed: a fault that shows only once a picture or an answer has come (text over a cover, a count

@@ -179,7 +179,7 @@ void AccountsPage::refreshList() {
         if (_usersRetryable) {
             error = new ui::NasErrorState(*_usersError, [this] { runDetached(_loadUsers()); }, t("common.retry"));
         } else {
-            ui::NasElidedLabel* label = ui::makeLabel(*_usersError, 14, QFont::Normal, ui::NasTextColor(ui::nasDanger(this)));
+            ui::NasElidedLabel* label = ui::makeLabel(*_usersError, 14, QFont::Normal, ui::NasTextColor::danger());
             label->setAlignment(Qt::AlignCenter);
             label->setWrapping(true);
             error = label;

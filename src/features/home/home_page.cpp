@@ -303,7 +303,7 @@ QWidget* HomePage::buildStatus(double w) {
     column->addWidget(sectionTitle(nas::tr("home.systemStatus")));
     _staleLabel = nullptr;
     if (_staleNotice) {
-        auto* notice = ui::makeLabel(*_staleNotice, 13, QFont::Normal, ui::nasDanger(this));
+        auto* notice = ui::makeLabel(*_staleNotice, 13, QFont::Normal, ui::NasTextColor::danger());
         notice->setObjectName("homeStale");
         notice->setTextFormat(Qt::PlainText);
         notice->setWrapping(true);

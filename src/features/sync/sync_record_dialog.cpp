@@ -131,7 +131,7 @@ QWidget* SyncRecordDialog::buildRow(const SyncRunRecord& run) {
     texts->addWidget(subtitle);
     if (!run.error.isEmpty()) {
         const QString reason = syncErrorLinesText(run.error);
-        ui::NasElidedLabel* error = ui::makeLabel(reason, 12, QFont::Normal, colors.error);
+        ui::NasElidedLabel* error = ui::makeLabel(reason, 12, QFont::Normal, ui::NasTextColor::danger());
         error->setObjectName("syncRunError");
         error->setWrapping(true);
         error->setMaximumHeight(error->fontMetrics().lineSpacing() * 2 + 2);

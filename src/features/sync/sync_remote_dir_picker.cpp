@@ -265,7 +265,7 @@ QWidget* SyncRemoteDirDialog::body() {
         auto* box = new QWidget;
         auto* column = new QVBoxLayout(box);
         column->addStretch(1);
-        ui::NasElidedLabel* message = makeLabel(*error(), 12, QFont::Normal, NasTextColor(ui::nasDanger(this)));
+        ui::NasElidedLabel* message = makeLabel(*error(), 12, QFont::Normal, NasTextColor::danger());
         message->setObjectName(QStringLiteral("error"));
         message->setWrapping(true);
         message->setAlignment(Qt::AlignCenter);

@@ -81,7 +81,7 @@ QWidget* SyncTaskCard::buildContent() {
     const bool failedHere = progress && progress->phase == u"failed" && progress->error;
     const QString error = failedHere ? syncReasonText(*progress->error) : syncErrorLinesText(_task.lastError.value_or(QString()));
     if (!error.isEmpty()) {
-        ui::NasElidedLabel* label = namedLabel(error, 12, ui::nasDanger(this), "syncLastError");
+        ui::NasElidedLabel* label = namedLabel(error, 12, ui::NasTextColor::danger(), "syncLastError");
         label->setWrapping(true);
         label->setMaximumHeight(label->fontMetrics().lineSpacing() * 2 + 2);
         column->addWidget(label);

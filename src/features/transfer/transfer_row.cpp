@@ -66,7 +66,7 @@ TransferRow::TransferRow(const TransferSession& session, const QString& ownerLab
     } else {
         const bool failed = session.state == QLatin1String("failed");
         auto* line = ui::makeLabel(transferStateLine(session), kLinePixels, QFont::Normal,
-                                   failed ? ui::NasTextColor(ui::nasDanger(parent)) : ui::NasTextColor::secondary());
+                                   failed ? ui::NasTextColor::danger() : ui::NasTextColor::secondary());
         line->setObjectName("transferLine");
         text->addWidget(line);
     }

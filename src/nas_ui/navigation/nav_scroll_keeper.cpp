@@ -18,6 +18,8 @@ bool NavScrollKeeper::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+int NavScrollKeeper::offset() const { return _placed ? _nav->verticalScrollBar()->value() : _offset; }
+
 void NavScrollKeeper::place() {
     if (_placed || !_nav->isVisible()) return;
     QScrollBar* bar = _nav->verticalScrollBar();

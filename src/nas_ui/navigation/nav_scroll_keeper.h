@@ -13,6 +13,10 @@ class NavScrollKeeper : public QObject {
 public:
     NavScrollKeeper(NasSideNav* nav, int offset, QString selectedId);
 
+    // Where the column stands: once placed, where it is scrolled to now, shown or not (an area hidden behind another
+    // keeps its column's place); before, the offset it is to be placed at.
+    int offset() const;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -3,6 +3,9 @@
 #include "core/audio_focus.h"
 #include "features/files/files_dialogs.h"
 #include "features/files/files_page.h"
+#include "features/photo/library/photo_similar_dialog.h"
+#include "features/photo/shared/photo_context.h"
+#include "features/photo/shared/photo_links.h"
 #include "features/video/player/player_page.h"
 #include "features/video/player/player_page_state.h"
 #include "nas_core/i18n.h"
@@ -13,6 +16,7 @@
 #include "startup_fixture.h"
 #include "support/painted_text.h"
 #include "support/quiet_player_environment.h"
+#include "testserver/data/photo_library.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -115,6 +119,48 @@ TEST_F(LanguageSwitchOpenViewsTest, TheVideoPlayerCoveringTheWindowTakesTheNewLa
     switchTo("zh-CN");
     EXPECT_EQ(player->state().error(), tr("player.urlRefused"));
     EXPECT_TRUE(test::holdsChinese(*player->state().error()));
+}
+
+// The photo area's pages that cover the window: the photos like one (its texts, made from the answer) and a similar
+// file's preview (its back button's tip).
+TEST_F(LanguageSwitchOpenViewsTest, ThePhotoPagesCoveringTheWindowTakeTheNewLanguage) {
+    AppShell* shell = startSignedIn(true);
+    ASSERT_TRUE(shell);
+    shell->open(QStringLiteral("photo"));
+    QWidget* page = shell->pageFor(QStringLiteral("photo"));
+    ASSERT_TRUE(page);
+    std::string id, path;
+    {
+        std::lock_guard lock(server.state().mutex);
+        const auto& items = server.state().slot<testserver::PhotoLibrary>().items;
+        ASSERT_FALSE(items.empty());
+        id = items.front().id;
+        path = items.front().path;
+    }
+    openPhotoSimilarPage(page, *session, QString::fromStdString(id), QStringLiteral("IMG_1001.jpg"));
+    const auto found = [&]() -> QWidget* {
+        for (QWidget* w : root->findChildren<QWidget*>(QStringLiteral("similarFound")))
+            if (w->isVisible()) return w;
+        return nullptr;
+    };
+    ASSERT_TRUE(spinUntil([&] { return found() && !root->findChildren<QWidget*>(QStringLiteral("similarGrid")).isEmpty(); }));
+    spinFor(50ms);
+    QWidget* similar = found()->window()->findChild<QWidget*>(QStringLiteral("photoSimilarPage"));
+    ASSERT_TRUE(similar);
+    ASSERT_FALSE(test::chineseShown(similar).isEmpty());
+    switchTo("en-US");
+    EXPECT_EQ(test::chineseShown(similar), QStringList());
+    FullWindowRoute::closeRouteOf(similar);
+
+    auto* preview = new PhotoPathPreviewPage(PhotoContext(*session), QString::fromStdString(path));
+    openFullWindowPage(page, preview);
+    ASSERT_TRUE(spinUntil([&] { return preview->isVisible(); }));
+    QWidget* back = preview->findChild<QWidget*>(QStringLiteral("previewBack"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->toolTip(), tr("common.back"));
+    switchTo("zh-CN");
+    EXPECT_EQ(back->toolTip(), tr("common.back"));
+    EXPECT_TRUE(test::holdsChinese(back->toolTip())) << back->toolTip().toStdString();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "nas_ui/navigation/nas_refresh_button.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "shell/full_window_route.h"
 
 #include <QHBoxLayout>
@@ -35,6 +36,8 @@ PhotoSimilarPage::PhotoSimilarPage(PhotoContext context, QString photoId, QStrin
     _slot = new QVBoxLayout(this);
     _slot->setContentsMargins(0, 0, 0, 0);
     _slot->setSpacing(0);
+    // The page covers the window: a language chosen meanwhile shows on it at once.
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     runDetached(_load());
 }
 

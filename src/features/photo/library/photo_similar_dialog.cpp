@@ -175,8 +175,9 @@ PhotoPathPreviewPage::PhotoPathPreviewPage(const PhotoContext& photos, const QSt
     column->setSpacing(0);
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(8, 6, 16, 6);
-    auto* back = new ui::NasIconButton(ui::NasIcon::arrowBack, {.box = 36, .iconSize = 20, .radius = 18}, t("common.back"),
-                                       [this] { FullWindowRoute::closeRouteOf(this); });
+    auto* back = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::arrowBack, {.box = 36, .iconSize = 20, .radius = 18}, QString(),
+                                                       [this] { FullWindowRoute::closeRouteOf(this); }),
+                                 ui::translated("common.back"));
     back->setObjectName(QStringLiteral("previewBack"));
     bar->addWidget(back);
     ui::NasElidedLabel* title = ui::makeLabel(photoFileName(path), 17, QFont::DemiBold, ui::NasTextColor::onSurface());
