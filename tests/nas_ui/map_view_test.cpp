@@ -308,8 +308,9 @@ TEST_F(MapViewTest, ADragMovesTheMapAndIsNoTap) {
     QTest::mouseRelease(view, Qt::LeftButton, {}, {300, 200}, 5);
     EXPECT_TRUE(view->flinging());
     EXPECT_TRUE(nas::test::spinUntil([&] { return view->camera().center.second < lngAtRelease - 1e-3; }));
-    // It slows by ticks, not by the clock: however late the ticks come on a busy machine, it stops after as many.
-    EXPECT_TRUE(nas::test::spinUntil([&] { return !view->flinging(); })) << "the fling comes to rest";
+    // It slows by ticks, not by the clock: however late the ticks come on a busy machine, it stops after as many
+    // (some forty; the limit only ends a fling that never stops).
+    EXPECT_TRUE(nas::test::spinUntil([&] { return !view->flinging(); }, 60s)) << "the fling comes to rest";
     const double settled = view->camera().center.second;
     nas::test::spinFor(100ms);
     EXPECT_EQ(view->camera().center.second, settled) << "nothing moves the map once it rests";
