@@ -297,6 +297,7 @@ TEST_F(MapViewTest, ADragMovesTheMapAndIsNoTap) {
     EXPECT_TRUE(changed.first().at(1).toBool());
     EXPECT_LT(lngAfterDrag, 0) << "dragging right shows what lies west";
     // The release came long after the last move, so no fling follows.
+    EXPECT_FALSE(view->flinging());
     nas::test::spinFor(100ms);
     EXPECT_EQ(view->camera().center.second, lngAfterDrag);
 
@@ -305,11 +306,14 @@ TEST_F(MapViewTest, ADragMovesTheMapAndIsNoTap) {
     for (int x = 210; x <= 300; x += 10) QTest::mouseMove(view, {x, 200}, 5);
     const double lngAtRelease = view->camera().center.second;
     QTest::mouseRelease(view, Qt::LeftButton, {}, {300, 200}, 5);
+    EXPECT_TRUE(view->flinging());
     EXPECT_TRUE(nas::test::spinUntil([&] { return view->camera().center.second < lngAtRelease - 1e-3; }));
-    nas::test::spinFor(1500ms);
+    // It slows by ticks, not by the clock: however late the ticks come on a busy machine, it stops after as many
+    // (some forty; the limit only ends a fling that never stops).
+    EXPECT_TRUE(nas::test::spinUntil([&] { return !view->flinging(); }, 60s)) << "the fling comes to rest";
     const double settled = view->camera().center.second;
     nas::test::spinFor(100ms);
-    EXPECT_EQ(view->camera().center.second, settled) << "the fling comes to rest";
+    EXPECT_EQ(view->camera().center.second, settled) << "nothing moves the map once it rests";
 
     // A wheel notch zooms about the pointer: the point under it stays put.
     const LatLng under = view->camera().toLatLng({100, 120});

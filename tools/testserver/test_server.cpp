@@ -11,6 +11,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 namespace testserver {
@@ -87,6 +88,14 @@ bool TestServer::bind() {
     // An idle kept-alive connection holds a worker, and stopping the server waits for every worker: a short idle
     // time keeps a stop (the end of every test) from waiting on a client that pooled its connection.
     _server->set_keep_alive_timeout(1);
+    // That idle time also bounds the wait for a new connection's first request: a client busy for a second between
+    // connecting and writing (a loaded machine, a page built meanwhile) had its connection closed unanswered. A
+    // connection is handed to a worker only once its first bytes have come, so that wait starts with them.
+    _server->set_socket_options([](socket_t sock) {
+        httplib::default_socket_options(sock);
+        const int seconds = 60;
+        setsockopt(sock, IPPROTO_TCP, TCP_DEFER_ACCEPT, &seconds, sizeof seconds);
+    });
     install();
     if (_options.port == 0) {
         _port = _server->bind_to_any_port(_options.host);

@@ -54,6 +54,8 @@ public:
     const MapTiles& tiles() const { return tiles_; }
     // Index of the topmost marker at a screen point, or −1.
     int markerAt(QPointF screen) const;
+    // Whether a released drag still carries the map on.
+    bool flinging() const { return fling_.isActive(); }
     // The delay after the last camera change before failed tiles get another try.
     void setSettleDelay(int ms) { settle_.setInterval(ms); }
 

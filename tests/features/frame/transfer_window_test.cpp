@@ -4,6 +4,7 @@
 #include "core/platform/native_dialogs.h"
 #include "features/transfer/transfer_manager.h"
 #include "features/transfer/transfer_page.h"
+#include "nas_core/counted_text.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "startup_fixture.h"
 #include "testserver/file_tree.h"
@@ -122,7 +123,8 @@ TEST_F(TransferWindowTest, ATakenNameIsAskedAboutAndReplacedOnlyWhenChosen) {
     struct Step {
         const char* button;
         const char* serverHolds;
-    } steps[] = {{"transferConflictSkip", "ours!"}, {"transferConflictReplace", "mine!"}};
+        int added;
+    } steps[] = {{"transferConflictSkip", "ours!", 0}, {"transferConflictReplace", "mine!", 1}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.button);
         dialogs->fileAnswers.push_back({mine});
@@ -137,9 +139,16 @@ TEST_F(TransferWindowTest, ATakenNameIsAskedAboutAndReplacedOnlyWhenChosen) {
         EXPECT_EQ(question->parentWidget(), root.get());
         EXPECT_TRUE(question->findChild<QLabel*>("transferConflictText")->text().contains(QStringLiteral("same.txt")));
         const QPointer<QWidget> asked(question);
+        // The pick ends by telling how many files it queued: that word, not a pause, says the choice has been acted
+        // on; an upload it started runs on after it.
+        ui::NasSnackHost* snacks = ui::NasSnackHost::of(page);
+        ASSERT_TRUE(snacks);
+        while (snacks->isShowing()) snacks->dismissCurrent();
+        const QString added = countedText(QStringLiteral("transfer.added"), step.added);
         press(question->findChild<QAbstractButton*>(QString::fromLatin1(step.button)));
-        ASSERT_TRUE(spinUntil([&] { return TransferManager::instance().activeUploads() == 0 && (!asked || !asked->isVisible()); }, 20s));
-        spinFor(300ms);
+        ASSERT_TRUE(spinUntil([&] {
+            return snacks->currentText() == added && TransferManager::instance().activeUploads() == 0 && (!asked || !asked->isVisible());
+        }, 20s)) << snacks->currentText().toStdString();
         EXPECT_EQ(serverFile("/home/ann/up/same.txt"), std::string(step.serverHolds));
     }
 }

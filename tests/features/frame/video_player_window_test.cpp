@@ -146,6 +146,8 @@ TEST_F(VideoPlayerWindowTest, PlaybackGoesOnAfterAPausePastTheLinksLifeAndAFarSe
     ASSERT_TRUE(waitFor([&] { return playing(*page); })) << describe(*page);
     const QString first = s.url();
 
+    // A busy machine may have renewed the first link before it played: renewals are counted from the pause.
+    const int renewalsAtPause = s.renewCount();
     pressSpace(*page);
     ASSERT_TRUE(waitFor([&] { return s.player()->isPaused() && expired(first); })) << describe(*page);
     const double pausedAt = s.player()->position();
@@ -156,7 +158,7 @@ TEST_F(VideoPlayerWindowTest, PlaybackGoesOnAfterAPausePastTheLinksLifeAndAFarSe
 
     // Far past the buffer, so that the player reads the file again.
     const qint64 targetMs = 90000;
-    ASSERT_TRUE(expired(s.url()) || s.renewCount() > 0);
+    ASSERT_TRUE(expired(s.url()) || s.renewCount() > renewalsAtPause);
     ASSERT_LT(s.player()->cachedSeconds(), targetMs / 1000.0 - 10) << describe(*page);
     const int renewalsBefore = s.renewCount();
     const QString before = s.url();
@@ -172,7 +174,7 @@ TEST_F(VideoPlayerWindowTest, PlaybackGoesOnAfterAPausePastTheLinksLifeAndAFarSe
         EXPECT_EQ(s.renewCount(), renewalsBefore + 1);
         EXPECT_NE(s.url(), before);
     }
-    EXPECT_LE(s.renewCount(), 2);
+    EXPECT_LE(s.renewCount() - renewalsAtPause, 2);
 }
 
 // Away to a transcoded quality and back to the original once the direct link has expired: the direct link is renewed
@@ -189,9 +191,12 @@ TEST_F(VideoPlayerWindowTest, BackToTheOriginalQualityAfterTheLinkExpiredRenewsI
     ASSERT_TRUE(waitFor([&] { return expired(s.directUrl()); }));
     const QString stale = s.directUrl();
     const double at = s.absPositionMs() / 1000.0;
+    // A busy machine may have renewed the first link before it played: the switch's renewal is counted from here.
+    const int renewalsBefore = s.renewCount();
     runDetached(s.switchQuality(QStringLiteral("original")));
-    ASSERT_TRUE(waitFor([&] { return !s.transcoding() && !s.switching() && s.renewCount() == 1 && playsNear(*page, at - 1, at + 25); }))
-        << describe(*page);
+    ASSERT_TRUE(waitFor([&] {
+        return !s.transcoding() && !s.switching() && s.renewCount() == renewalsBefore + 1 && playsNear(*page, at - 1, at + 25);
+    })) << describe(*page);
     EXPECT_NE(s.directUrl(), stale);
     EXPECT_EQ(rawWordsShown(), QStringList());
 }
@@ -205,7 +210,9 @@ TEST_F(VideoPlayerWindowTest, AStreamThatCannotBeRenewedSaysWhyInTheLanguageOnSc
     PlayerPageState& s = page->state();
     ASSERT_TRUE(waitFor([&] { return playing(*page); })) << describe(*page);
     EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("playerErrorBox")));  // built when the first failure shows
-    ASSERT_TRUE(waitFor([&] { return expired(s.url()); }));
+    ASSERT_TRUE(waitFor([&] { return expired(s.url()) && !s.renewing(); }));
+    // A busy machine may have renewed the first link before it played: the failed renewal is counted from here.
+    const int renewalsBefore = s.renewCount();
     {
         std::lock_guard lock(server.state().mutex);
         auto& items = server.state().slot<testserver::VideoLibrary>().items;
@@ -241,7 +248,7 @@ TEST_F(VideoPlayerWindowTest, AStreamThatCannotBeRenewedSaysWhyInTheLanguageOnSc
         EXPECT_GE(back->height(), 32);
         keepShot(QStringLiteral("cannot_renew_") + QLatin1String(locale));
     }
-    EXPECT_EQ(s.renewCount(), 1) << "one renewal was tried";
+    EXPECT_EQ(s.renewCount(), renewalsBefore + 1) << "one renewal was tried";
 }
 
 }  // namespace

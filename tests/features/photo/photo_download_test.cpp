@@ -38,15 +38,23 @@ protected:
     }
     QStringList files() { return QDir(folder.path()).entryList(QDir::Files, QDir::Name); }
 
-    // The download's failure text, or empty when it succeeded.
-    QString fetch(const QUrl& url, PhotoDownload::Options options = {}) {
+    // How the download failed: empty text when it succeeded, and the transport kind when it was one.
+    struct Failure {
+        QString text;
+        std::optional<TransportError::Kind> transport;
+    };
+    Failure failureOf(const QUrl& url, PhotoDownload::Options options = {}) {
         try {
             runTask(PhotoDownload::download(url, QUrl(session->baseUrl()), session->authHeaders(), target, options), 30s);
             return {};
+        } catch (const TransportError& e) {
+            return {e.message(), e.kind()};
         } catch (const Error& e) {
-            return e.message();
+            return {e.message(), std::nullopt};
         }
     }
+    // The download's failure text, or empty when it succeeded.
+    QString fetch(const QUrl& url, PhotoDownload::Options options = {}) { return failureOf(url, std::move(options)).text; }
 };
 
 TEST_F(PhotoDownloadTest, SaveAsksForTheTargetWithASafeNameAndStreamsTheOriginalThere) {
@@ -75,25 +83,33 @@ TEST_F(PhotoDownloadTest, FailuresLeaveNoFileAndAnOlderTargetIntact) {
     struct Case {
         const char* name;
         testserver::RouteKnob knob;
-        const char* error;
+        const char* error;  // how the failure's text begins, where that is fixed
+        std::optional<TransportError::Kind> transport;
+        // Only the stall waits briefly: on a busy machine a short wait would cut the other answers too.
+        std::chrono::milliseconds stallTimeout = PhotoDownload::Options{}.stallTimeout;
     };
     testserver::RouteKnob missing{.pathRegex = "/api/v1/files/download", .status = 404, .body = R"({"code":"not_found","message":"gone"})"};
     testserver::RouteKnob empty{.pathRegex = "/api/v1/files/download", .status = 200, .body = "", .contentType = "image/jpeg"};
     testserver::RouteKnob cut{.pathRegex = "/api/v1/files/download", .body = std::string(200000, 'c'), .contentType = "image/jpeg", .cutBody = true};
-    testserver::RouteKnob stalled{.pathRegex = "/api/v1/files/download", .body = std::string(200000, 's'), .contentType = "image/jpeg", .stallBodyMs = 3000};
+    // Stalled far longer than the download waits (the stand-in stops waiting when the test ends).
+    testserver::RouteKnob stalled{.pathRegex = "/api/v1/files/download", .body = std::string(200000, 's'), .contentType = "image/jpeg", .stallBodyMs = 60000};
     const Case cases[] = {
-        {"404", missing, "HTTP 404"},
-        {"empty", empty, "empty body"},
-        {"cut", cut, "connection to"},
-        {"stalled", stalled, "download stalled"},
+        {"404", missing, "HTTP 404", std::nullopt},
+        {"empty", empty, "empty body", std::nullopt},
+        // The close may be seen before the last bytes are read or after: a broken stream either way, in words
+        // that depend on which came first.
+        {"cut", cut, "", TransportError::Kind::BrokenStream},
+        {"stalled", stalled, "download stalled", TransportError::Kind::BodyTimeout, 400ms},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         write(target, "older file");
         server.clearKnobs();
         server.addKnob(c.knob);
-        const QString failure = fetch(fileUrl(photoPath()), {.stallTimeout = 400ms});
-        EXPECT_TRUE(failure.startsWith(QLatin1String(c.error))) << failure.toStdString();
+        const Failure failure = failureOf(fileUrl(photoPath()), {.stallTimeout = c.stallTimeout});
+        EXPECT_FALSE(failure.text.isEmpty());
+        EXPECT_TRUE(failure.text.startsWith(QLatin1String(c.error))) << failure.text.toStdString();
+        EXPECT_EQ(failure.transport, c.transport) << failure.text.toStdString();
         EXPECT_EQ(read(target), "older file");
         EXPECT_EQ(files(), QStringList{"IMG_1000.jpg"});
     }

@@ -160,11 +160,13 @@ TEST_F(PlayerShortLinks, AFarSeekAfterExpiryGoesOnAtItsTarget) {
     PlayerPage* page = openSmallCache(directArgs(QStringLiteral("m8")));
     PlayerPageState& s = page->state();
     ASSERT_TRUE(waitFor([&] { return playing(page); })) << s.error().value_or(QString()).toStdString();
-    ASSERT_TRUE(waitFor([&] { return expired(s.url()); }));
-    runTask(s.seekTo(80000));
+    ASSERT_TRUE(waitFor([&] { return expired(s.url()) && !s.renewing(); }));
+    // A busy machine may have renewed the first link before it played: the seek's renewal is counted from here.
+    const int renewalsBefore = s.renewCount();
     lengthenLinks();
+    runTask(s.seekTo(80000));
     // The refused read is no end of the film: a fresh link is opened where the seek aimed.
-    ASSERT_TRUE(waitFor([&] { return s.renewCount() == 1 && playsNear(s, 80.5, 100); }))
+    ASSERT_TRUE(waitFor([&] { return s.renewCount() == renewalsBefore + 1 && playsNear(s, 80.5, 100); }))
         << s.error().value_or(QString()).toStdString() << " at " << s.player()->position() << " renewals " << s.renewCount() << " paused "
         << s.player()->isPaused() << " end " << s.player()->isEofReached() << " loaded " << s.player()->isLoaded() << " buffering "
         << s.player()->isBuffering();
@@ -182,8 +184,11 @@ TEST_F(PlayerShortLinks, BackToTheOriginalQualityAfterExpiryRenewsTheDirectLink)
     ASSERT_TRUE(waitFor([&] { return expired(s.directUrl()); }));
     const QString stale = s.directUrl();
     const qint64 at = s.absPositionMs();
+    const int renewalsBefore = s.renewCount();
     runTask(s.switchQuality(QStringLiteral("original")));
-    ASSERT_TRUE(waitFor([&] { return !s.transcoding() && s.renewCount() == 1 && playsNear(s, at / 1000.0 - 1, at / 1000.0 + 20); }))
+    ASSERT_TRUE(waitFor([&] {
+        return !s.transcoding() && s.renewCount() == renewalsBefore + 1 && playsNear(s, at / 1000.0 - 1, at / 1000.0 + 20);
+    }))
         << s.error().value_or(QString()).toStdString();
     EXPECT_NE(s.directUrl(), stale);
 }

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QApplication>
 #include <QTest>
-#include <algorithm>
 #include <QScrollBar>
 
 namespace nas::music::test {
@@ -60,24 +59,22 @@ TEST_F(MusicPageTest, TypingSendsOneRequestAfterTheLastChangeAndEnterAddsNone) {
 
 TEST_F(MusicPageTest, FilterSortAndScanReloadWithTheSameQuery) {
     makePage();
+    server.clearRequests();
     page->chooseLibrary(QStringLiteral("mlib-2"));
     page->submitSearch(QStringLiteral("o"));
     page->chooseSort(QStringLiteral("duration"));
     page->toggleOrder();
-    ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
+    // The newest load may be answered before the superseded ones have reached the server: the stand-in has seen
+    // all four asks before its log is cleared, or a late one would count as an ask of the scan's.
+    ASSERT_TRUE(spinUntil([&] { return targets("^/api/v1/music/list").size() == 4u && !page->loading(); }));
     server.clearRequests();
     ASSERT_TRUE(scanCallback);
     scanCallback();
     ASSERT_TRUE(spinUntil([&] { return !targets("^/api/v1/music/list").empty() && !page->loading(); }));
-    // Asks of the superseded loads may still reach the server after the clear; the scan's ask is the one with
-    // every choice in it.
     const auto lists = targets("^/api/v1/music/list");
-    const bool sameQuery = std::any_of(lists.begin(), lists.end(), [](const std::string& list) {
-        for (const char* part : {"libraryId=mlib-2", "q=o", "sort=duration", "order=desc"})
-            if (list.find(part) == std::string::npos) return false;
-        return true;
-    });
-    EXPECT_TRUE(sameQuery) << lists.back();
+    ASSERT_EQ(lists.size(), 1u);
+    for (const char* part : {"libraryId=mlib-2", "q=o", "sort=duration", "order=desc"})
+        EXPECT_NE(lists.front().find(part), std::string::npos) << part << " missing from " << lists.front();
     for (const auto& t : page->tracks()) EXPECT_EQ(t.libraryId, QStringLiteral("mlib-2"));
 
     page->chooseLibrary(std::nullopt);  // "all libraries" clears the filter

@@ -71,7 +71,9 @@ protected:
 
     void open(std::chrono::milliseconds poll = std::chrono::milliseconds(60000)) {
         page = host(new VideoAppSettingsPage(*session, nullptr, poll));
-        ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
+        // The page's own task load goes on after its form is shown: a test's knobs and cleared log are for its own
+        // asks, not for that one arriving late.
+        ASSERT_TRUE(spinUntil([&] { return !page->loading() && !page->panel()->tasksLoading(); }));
     }
     QLineEdit* field(const char* name) const { return window->findChild<QLineEdit*>(QString::fromLatin1(name)); }
     void type(const char* name, const QString& text) {
@@ -237,12 +239,21 @@ TEST_F(VideoAppSettingsPageTest, TaskLoadsNeverOverlapAndTheNewestStateArrives) 
     server.addKnob({.pathRegex = "^/api/v1/tasks$", .latencyMs = 400, .status = 200, .body = older.dump(), .times = 1});
     server.addKnob({.pathRegex = "^/api/v1/tasks$", .status = 200, .body = newer.dump(), .times = 1});
     server.clearRequests();
+    // Each state shown, with how many asks the stand-in had seen when it came: no clock decides what overlaps.
+    std::vector<std::pair<QString, size_t>> shown;
+    const QObject watching;
+    QObject::connect(page->panel(), &VideoTaskPanel::changed, &watching, [&] {
+        const auto& tasks = page->panel()->tasks();
+        if (tasks.size() == 1 && (shown.empty() || shown.back().first != tasks[0].state))
+            shown.emplace_back(tasks[0].state, requestsTo("/api/v1/tasks").size());
+    });
     runDetached(page->panel()->_loadTasks());
-    spinFor(std::chrono::milliseconds(50));
-    runTask(page->panel()->_loadTasks());
-    EXPECT_EQ(requestsTo("/api/v1/tasks").size(), 1u) << "a load asked for meanwhile waits for the one under way";
-    ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/tasks").size() == 2; }));
-    spinFor(std::chrono::milliseconds(200));
+    ASSERT_TRUE(page->panel()->tasksLoading());
+    runTask(page->panel()->_loadTasks());  // asked while the first is under way
+    ASSERT_TRUE(spinUntil([&] { return !page->panel()->tasksLoading(); }));
+    EXPECT_EQ(requestsTo("/api/v1/tasks").size(), 2u);
+    const std::vector<std::pair<QString, size_t>> expected{{QStringLiteral("pending"), 1u}, {QStringLiteral("done"), 2u}};
+    EXPECT_EQ(shown, expected) << "a load asked for meanwhile waits for the one under way, and the newest state arrives last";
     ASSERT_EQ(page->panel()->tasks().size(), 1u);
     EXPECT_EQ(page->panel()->tasks()[0].state, "done");
 }
