@@ -50,7 +50,7 @@ TEST(Snack, HidesAfterItsTimeThenShowsTheNext) {
     w.show();
     NasSnack::showOn(host, "first", {.error = true, .icon = false, .duration = 300ms});
     NasSnack::showOn(host, "second", {.error = false, .icon = true, .duration = 300ms});
-    EXPECT_EQ(host->currentBackground(), argb(0xFFEF4444));
+    EXPECT_EQ(host->currentBackground(), nasDangerFill());
     EXPECT_EQ(host->currentDuration(), 300ms);
     QCoreApplication::processEvents();  // pending events alone do not end a snack: only its timer does
     EXPECT_EQ(host->currentText(), "first");
@@ -337,11 +337,32 @@ protected:
         auto* dialog = w.window->findChild<NasConfirmDialog*>();
         EXPECT_NE(dialog, nullptr);
         if (!dialog) return false;
-        EXPECT_EQ(dialog->confirmButton()->effectiveBackground(), argb(0xFFEF4444));
+        EXPECT_EQ(dialog->confirmButton()->effectiveBackground(), nasDangerFill());
         act(dialog);
         return nas::test::runTask(std::move(task), 3s);
     }
 };
+
+// White words on the kit's red fills read 4.5:1 on the grabbed pixels, in both schemes: a destructive question's
+// button, and an error's snack.
+TEST(DangerFill, WhiteWordsOnItReadInBothSchemes) {
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        StyledWindow w("aurora", dark ? NasBrightness::dark : NasBrightness::light);
+        NasSnackHost* host = NasSnackHost::install(w.window.get());
+        w.show();
+        auto question = NasConfirmDialog::show(w.window.get(), {"Delete?", "This cannot be undone.", "Delete", "Cancel"});
+        auto* dialog = w.window->findChild<NasConfirmDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        NasButton* button = dialog->confirmButton();
+        EXPECT_GE(nas::test::inkContrastIn(button->grab().toImage(), button->rect().adjusted(4, 4, -4, -4)), 4.5);
+        dialog->cancelButton()->click();
+        NasSnack::showOn(host, "Failed", {.error = true, .icon = false, .duration = std::chrono::minutes(1)});
+        ASSERT_TRUE(nas::test::spinUntil([&] { return host->fadedIn(); }));
+        EXPECT_GE(nas::test::inkContrastIn(host->grab().toImage(), host->rect().adjusted(8, 8, -8, -8)), 4.5);
+        host->dismissCurrent();
+    }
+}
 
 TEST_F(ConfirmDialogTest, EveryWayOfClosingYieldsAFlag) {
     EXPECT_TRUE(answer([](NasConfirmDialog* d) { d->confirmButton()->click(); }));

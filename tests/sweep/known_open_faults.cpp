@@ -31,11 +31,6 @@ const std::vector<KnownOpenFault>& knownOpenFaults() {
         // sheet's fixed green #43a047, 3.30:1.
         {"discover/discover/detail", check::box, "QLabel#detailScore", {}, "", "the score pill on a fixed style-sheet green"},
         {"discover/discover/detail", check::contrast, "QLabel#detailScore", {}, "", "the score pill's white on fixed green: 3.3:1"},
-        // The kit's yes/no question (a question laid over the window): the destructive button's white words on
-        // #ef4444 read 3.76:1 (clear the cache, delete a user, revoke a token).
-        {"settings/other [NasConfirmDialog*", check::contrast, "NasButton", {}, "", "the question's destructive button, white on #ef4444: 3.76:1"},
-        {"accounts/user [NasConfirmDialog*", check::contrast, "NasButton", {}, "", "the question's destructive button, white on #ef4444: 3.76:1"},
-        {"accounts/user/tokens [NasConfirmDialog*", check::contrast, "NasButton", {}, "", "the question's destructive button, white on #ef4444: 3.76:1"},
         // Music full player in light: the lyric column on the light stage, its "Search lyrics" button at 3.71-3.84:1
         // and its album line at 4.03:1.
         {"music/player", check::contrast, "MusicPlayCtrlFullScreenLyricBlock#musicLyricBlock", {}, "light", "the lyric column on the light stage: 3.7-4.1:1"},

@@ -6,6 +6,7 @@
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/language_change.h"
+#include "nas_ui/theme/color_scheme.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
@@ -56,7 +57,7 @@ NasConfirmDialog::NasConfirmDialog(QWidget* window, const Texts& texts) : QWidge
     actions->addStretch(1);
     cancel_ = new NasButton(texts.cancelText, NasButton::Variant::text, [this] { finish(false); });
     confirm_ = new NasButton(texts.confirmText, NasButton::Variant::filled, [this] { finish(true); });
-    confirm_->setBackground(argb(0xFFEF4444));
+    confirm_->setBackground(nasDangerFill());
     actions->addWidget(cancel_);
     actions->addWidget(confirm_);
     column->addLayout(actions);

@@ -7,6 +7,7 @@
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/scope/language_change.h"
 #include "nas_ui/scope/widget_scope.h"
+#include "nas_ui/theme/color_scheme.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QChildEvent>
@@ -108,7 +109,7 @@ std::chrono::milliseconds NasSnackHost::currentDuration() const {
 bool NasSnackHost::fadedIn() const { return current_ && fade_->value() >= 1.0; }
 
 QColor NasSnackHost::currentBackground() const {
-    if (current_ && current_->options.error) return argb(0xFFEF4444);
+    if (current_ && current_->options.error) return nasDangerFill();
     return nasTheme(this).colors.snackBackground();
 }
 

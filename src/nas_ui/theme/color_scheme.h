@@ -10,6 +10,10 @@ namespace nas::ui {
 
 enum class NasBrightness { light, dark };
 
+// What white words stand on where the kit fills with red: a destructive question's button, an error's snack. The
+// theme's error red (#ef4444) is for words and icons; under white words it reads 3.8:1, this one 4.8:1.
+inline QColor nasDangerFill() { return argb(0xFFDC2626); }
+
 // Colour roles of a theme. An invalid QColor is an unset role; the accessors below resolve unset roles the
 // way the controls expect.
 struct NasColorScheme {
