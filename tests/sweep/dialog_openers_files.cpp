@@ -8,6 +8,8 @@ const std::vector<ControlOpener>& filesControls() {
         {"files", "FilesTextPrompt filesMkdir", "filesMkdir"},
         {"files", "FilesTextPrompt rename", "right:filesEntry: > menu:files.rename"},
         {"files", "NasConfirmDialog filesDelete", "right:filesEntry: > menu:files.delete"},
+        // A search asks for the words first; its answer shows in a dialog of its own.
+        {"files", "FilesSearchResultsDialog filesSearch", "filesSearch > type:filesPromptField=a > filesPromptConfirm"},
         {"sync/tasks", "SyncCreateWizard syncCreate", "syncCreate | syncEmptyCreate"},
         // The wizard's second step asks for a name before the third: its error stands above the buttons.
         {"sync/tasks", "SyncCreateWizard nameRequired", "syncCreate | syncEmptyCreate > next > next > =error"},

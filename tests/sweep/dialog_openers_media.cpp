@@ -16,15 +16,13 @@ const std::vector<ControlOpener>& mediaControls() {
         {"video/posters70", "VideoFilterSheet videoListFilter", "videoListFilter"},
         {"video/posters70", "VideoScaleDialog videoListMore", "videoListMore > menu:video.list.posterSize"},
         {"video/posters70", "NasTitledDialog videoBatchScrapeDialog", "videoListScrapeAll"},
-        // A film's detail: the page's menu and the sheet of its other actions (add to a collection, the watched point).
+        // A film's detail: the page's menu and the sheet of its other actions (add to a collection).
         {"video/lib/detail", "VideoTmdbMatchDialog videoDetailMenu", "videoDetailMenu > menu:video.action.matchTmdb"},
         {"video/lib/detail", "NasConfirmDialog scrapeCleanup", "videoDetailMenu > menu:video.action.scrapeCleanup"},
         {"video/lib/detail", "NasTitledDialog addToCollection", "videoDetailMore > sheetRow:1"},
-        {"video/lib/detail", "NasTitledDialog videoProgressDialog", "videoDetailMore > sheetRow:5"},
         {"video/collections", "NasTitledDialog collectionNew", "collectionNew"},
         {"video/collections", "NasTitledDialog collectionEdit", "collectionEdit:"},
-        {"video/collections", "NasConfirmDialog collectionDelete", "collectionDelete:"},
-        {"video/collections", "NasTitledDialog collectionMerge", "right:collection: > menu:video.collection.merge"},
+        {"video/collections", "NasTitledDialog collectionDelete", "collectionDelete:"},
         {"video/history", "NasConfirmDialog videoHistoryClear", "videoHistoryClear > menu:video.history.clearAll"},
         {"video/settings.library", "VideoLibrarySwitchesDialog flags", "videoLibraryCard:/flags"},
         {"video/settings.library", "VideoLibraryDialog edit", "videoLibraryCard:/edit"},

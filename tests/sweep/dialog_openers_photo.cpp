@@ -5,9 +5,10 @@ namespace nas::sweep {
 
 namespace {
 
-// Picks the first photo of the timeline in selection mode: the selection's actions then show in the bar under the
-// grid on a wide window, in the shell's bulk bar on a narrow one.
-#define PICK_FIRST_PHOTO "photoSelect > tile:photoGrid > "
+// The first photo's menu starts a selection with it; its actions then show in the bar under the grid on a wide window,
+// in the shell's bulk bar on a narrow one. Clicked again (a try that came to nothing), the menu does not open while
+// selecting and the selection stays as it was.
+#define SELECT_FIRST_PHOTO "right:tile:photoGrid > menu:photo.timeline.select > "
 // The selection is left as a user leaves it once the dialog is closed.
 constexpr const char* kEndSelection = "photoSelect | label:common.cancel";
 
@@ -15,10 +16,10 @@ constexpr const char* kEndSelection = "photoSelect | label:common.cancel";
 
 const std::vector<ControlOpener>& photoControls() {
     static const std::vector<ControlOpener> all = {
-        {"photo/timeline", "NasTitledDialog albumPicker", PICK_FIRST_PHOTO "selectAddToAlbum | label:photo.album.addTo", nullptr, kEndSelection},
+        {"photo/timeline", "NasTitledDialog albumPicker", SELECT_FIRST_PHOTO "selectAddToAlbum | label:photo.album.addTo", nullptr, kEndSelection},
         // The album picker's last row makes a new album with the picked photos.
         {"photo/timeline", "PhotoAlbumDialog pickAlbumCreate", "pickAlbumCreate", "NasTitledDialog albumPicker", kEndSelection},
-        {"photo/timeline", "NasTitledDialog selectSimilar", PICK_FIRST_PHOTO "selectSimilar | label:photo.similar.title", nullptr, kEndSelection},
+        {"photo/timeline", "NasTitledDialog selectSimilar", SELECT_FIRST_PHOTO "selectSimilar | label:photo.similar.title", nullptr, kEndSelection},
         {"photo/timeline", "NasTitledDialog photoDelete", "right:tile:photoGrid > menu:photo.longPress.delete", nullptr, kEndSelection},
         // The viewer's facts of a photo; on a narrow window the button is in the top bar's "more" menu.
         {"photo/timeline/viewer", "PhotoInfoSheet viewerInfo", "viewerInfo | viewerMore > menu:photo.info.title"},
@@ -32,9 +33,10 @@ const std::vector<ControlOpener>& photoControls() {
         {"photo/smartRules", "NasDateDialog ruleFrom", "ruleFrom", "NasTitledDialog ruleEditor"},
         {"photo/source", "NasConfirmDialog sourceRemove", "sourceRemove"},
         {"photo/source", "FolderPickerDialog sourceAdd", "sourceAdd"},
-        {"photo/aiSettings", "NasConfirmDialog resetSimilar", "reset:similar"},
     };
     return all;
 }
+
+#undef SELECT_FIRST_PHOTO
 
 }  // namespace nas::sweep

@@ -46,11 +46,10 @@ const std::vector<LeftOut>& dialogsLeftOut() {
         {"PhotoBackupAlbumPicker", "photo backup: mobile app only"},
         {"BlogQueueSheet", "needs a playing episode queue"},
         {"ClusterSheet", "needs a tapped cluster on the map"},
-        {"FilesSearchResultsDialog", "needs a search answer of the page"},
         {"GpsPickerDialog", "needs a photo record of the page"},
         {"PlacePickerDialog", "needs a smart rule of the page"},
         {"LoadingDialog", "the music area's busy dialog, shown only while a request runs"},
-        {"MusicQueueSheet", "needs a playing queue"},
+        {"MusicQueueSheet", "the standalone music window's (a launch mode of its own), which the sweep does not start"},
         {"PlayerSheet", "the video player's sheets, over a playing film: the sweep starts no player (a full-window page over the "
                         "shell, whose pages under it the audit would read as shown; the engine starts slowly without a sound "
                         "output); the quality's name they show is read on the video settings page"},
