@@ -33,10 +33,10 @@ const std::vector<KnownOpenFault>& knownOpenFaults() {
         {"discover/discover/detail", check::contrast, "QLabel#detailScore", {}, "", "the score pill's white on fixed green: 3.3:1"},
         // The kit's date dialog (a smart rule's first day): its month grid is the platform's calendar, dressed only in
         // part: in dark the days of the months around read #6f7278 on #1d2129 (3.4:1), the month's name stands 1 px from
-        // its drop-down mark, and the previous and next month buttons are 24x23 px.
+        // its drop-down mark, and its buttons (previous and next month, the month's and the year's) are 23 px tall.
         {"photo/smartRules [NasDateDialog*", check::contrast, "QCalendarWidget#dateCalendar", {}, "dark", "the other months' days in the calendar: 3.4:1"},
         {"photo/smartRules [NasDateDialog*", check::crowded, "QCalendarWidget#dateCalendar > QToolButton#qt_calendar_monthbutton", {}, "", "the month's name against its drop-down mark"},
-        {"photo/smartRules [NasDateDialog*", check::small, "QCalendarWidget#dateCalendar > QPrevNextCalButton", {}, "", "the previous and next month buttons at 24x23 px"},
+        {"photo/smartRules [NasDateDialog*", check::small, "QCalendarWidget#dateCalendar", {}, "", "the calendar's buttons 23 px tall"},
         // Music full player in light: the lyric column on the light stage, its "Search lyrics" button at 3.71-3.84:1
         // and its album line at 4.03:1.
         {"music/player", check::contrast, "MusicPlayCtrlFullScreenLyricBlock#musicLyricBlock", {}, "light", "the lyric column on the light stage: 3.7-4.1:1"},
