@@ -16,11 +16,11 @@ constexpr const char* kEndSelection = "photoSelect | label:common.cancel";
 
 const std::vector<ControlOpener>& photoControls() {
     static const std::vector<ControlOpener> all = {
+        {"photo/timeline", "NasTitledDialog photoDelete", "right:tile:photoGrid > menu:photo.longPress.delete", nullptr, kEndSelection},
+        {"photo/timeline", "NasTitledDialog selectSimilar", SELECT_FIRST_PHOTO "selectSimilar | label:photo.similar.title", nullptr, kEndSelection},
         {"photo/timeline", "NasTitledDialog albumPicker", SELECT_FIRST_PHOTO "selectAddToAlbum | label:photo.album.addTo", nullptr, kEndSelection},
         // The album picker's last row makes a new album with the picked photos.
         {"photo/timeline", "PhotoAlbumDialog pickAlbumCreate", "pickAlbumCreate", "NasTitledDialog albumPicker", kEndSelection},
-        {"photo/timeline", "NasTitledDialog selectSimilar", SELECT_FIRST_PHOTO "selectSimilar | label:photo.similar.title", nullptr, kEndSelection},
-        {"photo/timeline", "NasTitledDialog photoDelete", "right:tile:photoGrid > menu:photo.longPress.delete", nullptr, kEndSelection},
         // The viewer's facts of a photo; on a narrow window the button is in the top bar's "more" menu.
         {"photo/timeline/viewer", "PhotoInfoSheet viewerInfo", "viewerInfo | viewerMore > menu:photo.info.title"},
         {"photo/faces", "NasTitledDialog renameClusterDialog", "right:tile:smartFaceGrid > menu:ui.photo.074"},

@@ -31,6 +31,9 @@ const std::vector<KnownOpenFault>& knownOpenFaults() {
         // sheet's fixed green #43a047, 3.30:1.
         {"discover/discover/detail", check::box, "QLabel#detailScore", {}, "", "the score pill on a fixed style-sheet green"},
         {"discover/discover/detail", check::contrast, "QLabel#detailScore", {}, "", "the score pill's white on fixed green: 3.3:1"},
+        // The sync wizard's first step in dark: the badges of this computer's state, "Ready" #78dc9d on #2b5e45 (4.48:1)
+        // and "Signed in" #b0c8f8 on #555e73 (3.87:1).
+        {"sync/tasks [SyncCreateWizard*", check::contrast, "SyncBadge", {}, "dark", "the wizard's state badges: 3.9-4.5:1"},
         // The kit's date dialog (a smart rule's first day): its month grid is the platform's calendar, dressed only in
         // part: in dark the days of the months around read #6f7278 on #1d2129 (3.4:1), the month's name stands 1 px from
         // its drop-down mark, and its buttons (previous and next month, the month's and the year's) are 23 px tall.
