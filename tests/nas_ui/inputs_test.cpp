@@ -75,6 +75,27 @@ TEST(Segmented, OneSegmentStaysSelectedAndOnlyAChangeIsReported) {
     EXPECT_EQ(segmented->segment("none"), nullptr);
 }
 
+// Narrower than its chips in a row, the control puts the chips that do not fit on another line: each keeps the width
+// its words need, inside the control.
+TEST(Segmented, ChipsThatDoNotFitGoOntoAnotherLine) {
+    StyledWindow w("aurora", NasBrightness::dark, {260, 300});
+    auto* segmented = w.add(new NasSegmented({{"both", "Both ways", NasIcon::syncAlt},
+                                              {"up", "Upload only", NasIcon::upload},
+                                              {"down", "Download only", NasIcon::download}},
+                                             "both", {}));
+    w.column->addStretch(1);
+    w.show();
+    QCoreApplication::processEvents();
+    for (const char* value : {"both", "up", "down"}) {
+        NasChip* chip = segmented->segment(value);
+        SCOPED_TRACE(value);
+        EXPECT_GE(chip->width(), chip->sizeHint().width());
+        EXPECT_TRUE(segmented->rect().contains(chip->geometry()));
+    }
+    EXPECT_LE(segmented->geometry().right(), w.window->width()) << "the row of chips holds the window wider than asked";
+    EXPECT_GT(segmented->segment("down")->y(), segmented->segment("both")->y());
+}
+
 TEST(Switch, ClicksReportTheNewStateAndSettingDoesNot) {
     StyledWindow w;
     std::vector<bool> reports;

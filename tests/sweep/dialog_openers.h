@@ -20,12 +20,21 @@ std::vector<AppDialogOpener> allControlOpeners();
 // dialog) or else on the window. A click is on a shown widget (see shownWidget), or:
 //   "tile:<grid>"       the first tile that shows whole in the grid named (see tapFirstTile)
 //   "right:<key>"       a right click on the widget, as for its menu ("right:tile:<grid>" on the first tile)
-//   "menu:<action>"     the action of the shown menu with that object name, or else with that text
+//   "menu:<action>"     the entry of the shown menu (the kit's pop-up list or a platform menu) with that object name,
+//                       or with that text, or worded by that catalogue key; "menu:#<n>" the kit's menu's row at n
+//                       (separators counted), for a menu worded by its area's own table
+//   "label:<key>"       a shown widget whose tool tip reads as the catalogue key's words (an icon button without a name)
+//   "type:<field>=<t>"  types t into the shown line field of that name, in place of what it held
+//   "=<name>"           (last) no click: the steps changed the dialog they are in, which is the one that shows <name>
+// A step "a | b" clicks the first of them that is there (a tool bar's button on a wide window, the shell's bulk bar's
+// on a narrow one). A named button that a tool bar folded into its "more" menu is chosen from that menu.
+// `leave` is clicked in the window once the dialog is gone, for a state its control left the page in (a selection).
 struct ControlOpener {
     const char* page;
     const char* name;
     const char* control;
     const char* inside = nullptr;
+    const char* leave = nullptr;
 };
 // The openers of each area, a file each (dialog_openers_<area>.cpp); the table adds them up.
 const std::vector<ControlOpener>& frameControls();

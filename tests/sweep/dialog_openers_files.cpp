@@ -5,6 +5,18 @@ namespace nas::sweep {
 
 const std::vector<ControlOpener>& filesControls() {
     static const std::vector<ControlOpener> all = {
+        {"files", "FilesTextPrompt filesMkdir", "filesMkdir"},
+        {"files", "FilesTextPrompt rename", "right:filesEntry: > menu:files.rename"},
+        {"files", "NasConfirmDialog filesDelete", "right:filesEntry: > menu:files.delete"},
+        // A search asks for the words first; its answer shows in a dialog of its own.
+        {"files", "FilesSearchResultsDialog filesSearch", "filesSearch > type:filesPromptField=a > filesPromptConfirm"},
+        {"sync/tasks", "SyncCreateWizard syncCreate", "syncCreate | syncEmptyCreate"},
+        // The wizard's second step asks for a name before the third: its error stands above the buttons.
+        {"sync/tasks", "SyncCreateWizard nameRequired", "syncCreate | syncEmptyCreate > next > next > =error"},
+        // From the wizard's steps: the rules of what is left out, and the server's folders to sync with.
+        {"sync/tasks", "SyncFilterDialog editFilter", "next > editFilter", "SyncCreateWizard syncCreate"},
+        {"sync/tasks", "SyncRemoteDirDialog pickRemote", "next > type:name=Cedar notes > next > pickRemote", "SyncCreateWizard syncCreate"},
+        {"transmission", "NasConfirmDialog torrentRemove", "torrentRemove:"},
         // The run records of the task the sweep's stand-in holds (its one run failed).
         {"sync/tasks", "SyncRecordDialog records", "syncRecordsButton"},
     };

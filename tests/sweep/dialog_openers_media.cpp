@@ -4,7 +4,32 @@
 namespace nas::sweep {
 
 const std::vector<ControlOpener>& mediaControls() {
-    static const std::vector<ControlOpener> all = {};
+    static const std::vector<ControlOpener> all = {
+        // The full player's file properties and lyric search.
+        {"music/player", "createAlertDialog musicStageProperties", "musicStageProperties"},
+        {"music/player", "createAlertDialog musicLyricBlockSearch", "musicLyricBlockSearch"},
+        // A song's menu (worded by the music area's own table: its rows by place): add to a playlist, delete.
+        {"music/songs", "NasDialogFrame playListPickerDialog", "right:tile:musicListGrid > menu:#6"},
+        {"music/songs", "createAlertDialog musicDeleteDialog", "right:tile:musicListGrid > menu:#11"},
+        // A library's posters: a poster's menu, the list's filter and its "more" menu.
+        {"video/posters70", "NasTitledDialog videoDeleteDialog", "right:tile:videoListGrid > menu:common.delete"},
+        {"video/posters70", "VideoFilterSheet videoListFilter", "videoListFilter"},
+        {"video/posters70", "VideoScaleDialog videoListMore", "videoListMore > menu:video.list.posterSize"},
+        {"video/posters70", "NasTitledDialog videoBatchScrapeDialog", "videoListScrapeAll"},
+        // A film's detail: the page's menu and the sheet of its other actions (add to a collection).
+        {"video/lib/detail", "VideoTmdbMatchDialog videoDetailMenu", "videoDetailMenu > menu:video.action.matchTmdb"},
+        {"video/lib/detail", "NasConfirmDialog scrapeCleanup", "videoDetailMenu > menu:video.action.scrapeCleanup"},
+        {"video/lib/detail", "NasTitledDialog addToCollection", "videoDetailMore > sheetRow:1"},
+        {"video/collections", "NasTitledDialog collectionNew", "collectionNew"},
+        {"video/collections", "NasTitledDialog collectionEdit", "collectionEdit:"},
+        {"video/collections", "NasTitledDialog collectionDelete", "collectionDelete:"},
+        {"video/history", "NasConfirmDialog videoHistoryClear", "videoHistoryClear > menu:video.history.clearAll"},
+        {"video/settings.library", "VideoLibrarySwitchesDialog flags", "videoLibraryCard:/flags"},
+        {"video/settings.library", "VideoLibraryDialog edit", "videoLibraryCard:/edit"},
+        {"video/settings.library", "NasConfirmDialog remove", "videoLibraryCard:/remove"},
+        {"blog/aiNews", "NasConfirmDialog blogTileDelete", "blogTileDelete | blogTileMore > menu:blog.episodes.delete"},
+        {"discover/discover/detail", "PtResultsSheet detailSearchPt", "detailSearchPt"},
+    };
     return all;
 }
 

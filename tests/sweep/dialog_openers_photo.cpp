@@ -3,9 +3,40 @@
 
 namespace nas::sweep {
 
+namespace {
+
+// The first photo's menu starts a selection with it; its actions then show in the bar under the grid on a wide window,
+// in the shell's bulk bar on a narrow one. Clicked again (a try that came to nothing), the menu does not open while
+// selecting and the selection stays as it was.
+#define SELECT_FIRST_PHOTO "right:tile:photoGrid > menu:photo.timeline.select > "
+// The selection is left as a user leaves it once the dialog is closed.
+constexpr const char* kEndSelection = "photoSelect | label:common.cancel";
+
+}  // namespace
+
 const std::vector<ControlOpener>& photoControls() {
-    static const std::vector<ControlOpener> all = {};
+    static const std::vector<ControlOpener> all = {
+        {"photo/timeline", "NasTitledDialog photoDelete", "right:tile:photoGrid > menu:photo.longPress.delete", nullptr, kEndSelection},
+        {"photo/timeline", "NasTitledDialog selectSimilar", SELECT_FIRST_PHOTO "selectSimilar | label:photo.similar.title", nullptr, kEndSelection},
+        {"photo/timeline", "NasTitledDialog albumPicker", SELECT_FIRST_PHOTO "selectAddToAlbum | label:photo.album.addTo", nullptr, kEndSelection},
+        // The album picker's last row makes a new album with the picked photos.
+        {"photo/timeline", "PhotoAlbumDialog pickAlbumCreate", "pickAlbumCreate", "NasTitledDialog albumPicker", kEndSelection},
+        // The viewer's facts of a photo; on a narrow window the button is in the top bar's "more" menu.
+        {"photo/timeline/viewer", "PhotoInfoSheet viewerInfo", "viewerInfo | viewerMore > menu:photo.info.title"},
+        {"photo/faces", "NasTitledDialog renameClusterDialog", "right:tile:smartFaceGrid > menu:ui.photo.074"},
+        {"photo/faces", "NasTitledDialog clusterPicker", "right:tile:smartFaceGrid > menu:ui.photo.075"},
+        {"photo/faces", "NasConfirmDialog faceDissolve", "right:tile:smartFaceGrid > menu:photo.face.dissolve"},
+        {"photo/faces", "NasTitledDialog faceManager", "right:tile:smartFaceGrid > menu:photo.face.manage"},
+        {"photo/faces", "NasTitledDialog mergeCandidates", "mergeCandidatesButton"},
+        {"photo/smartRules", "NasTitledDialog ruleEditor", "newRule"},
+        // A date of the rule is picked in the kit's date dialog, over the rule's editor.
+        {"photo/smartRules", "NasDateDialog ruleFrom", "ruleFrom", "NasTitledDialog ruleEditor"},
+        {"photo/source", "NasConfirmDialog sourceRemove", "sourceRemove"},
+        {"photo/source", "FolderPickerDialog sourceAdd", "sourceAdd"},
+    };
     return all;
 }
+
+#undef SELECT_FIRST_PHOTO
 
 }  // namespace nas::sweep

@@ -42,6 +42,8 @@ TEST(SweepDialogTable, EveryDialogClassIsOpenedOrLeftOutWithAReason) {
         EXPECT_TRUE(bool(opener.open)) << opener.name.toStdString();
         EXPECT_FALSE(opener.page.isEmpty()) << opener.name.toStdString();
     }
+    // A control opener is named by the class of what it opens, then the control ("SyncCreateWizard syncCreate").
+    for (const AppDialogOpener& opener : allControlOpeners()) opened.insert(opener.name.section(u' ', 0, 0));
     QSet<QString> leftOut;
     for (const LeftOut& left : dialogsLeftOut()) {
         leftOut.insert(left.name);
@@ -53,7 +55,8 @@ TEST(SweepDialogTable, EveryDialogClassIsOpenedOrLeftOutWithAReason) {
     for (auto it = classes.cbegin(); it != classes.cend(); ++it)
         EXPECT_TRUE(opened.contains(it.key()) || leftOut.contains(it.key()))
             << it.key().toStdString() << " (" << it.value().toStdString()
-            << ") is neither opened through the dialog table (src/features/feature_dialogs.cpp) nor left out in tests/sweep/sweep_pages.cpp";
+            << ") is neither opened through the dialog table (src/features/feature_dialogs.cpp) or a page's control "
+               "(tests/sweep/dialog_openers_*.cpp) nor left out in tests/sweep/sweep_pages.cpp";
     for (const QString& name : leftOut)
         EXPECT_TRUE(classes.contains(name)) << name.toStdString() << " no longer exists: drop it from the left-out list";
     AppPageTable::clear();

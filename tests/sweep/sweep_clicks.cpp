@@ -2,6 +2,8 @@
 
 #include "nas_ui/grid/nas_tile_grid.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QWidget>
@@ -42,6 +44,12 @@ std::optional<QPoint> firstWholeTile(ui::NasTileGrid* grid) {
 bool tapFirstTile(ui::NasTileGrid* grid, Qt::MouseButton button) {
     const std::optional<QPoint> middle = firstWholeTile(grid);
     if (!middle) return false;
+    if (button == Qt::RightButton) {
+        // A right click asks for the tile's menu: the menu event the platform sends for it, to the viewport.
+        QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, *middle, grid->viewport()->mapToGlobal(*middle));
+        QApplication::sendEvent(grid->viewport(), &menuAsked);
+        return true;
+    }
     QTest::mouseClick(grid->viewport(), button, Qt::NoModifier, *middle);
     return true;
 }

@@ -36,37 +36,26 @@ const std::vector<LeftOut>& dialogsLeftOut() {
     static const std::vector<LeftOut> dialogs = {
         {"ServerPickerDialog", "the sign-in page's, before the window has pages"},
         {"NasActionSheet", "the kit's menu sheet, opened by a long press on a row"},
-        {"NasDateDialog", "the kit's date dialog, opened from a field inside other dialogs"},
         {"ActorExcludeDialog", "needs a duplicate group with performers from the page"},
         {"AddFeedDialog", "needs the discover controller of the page"},
         {"AddSiteDialog", "needs the discover controller of the page"},
         {"SetTokenDialog", "needs the discover controller and a site record"},
-        {"PtResultsSheet", "needs a search answer of the page"},
         {"BackupRunFilesDialog", "photo backup: mobile app only"},
         {"BackupRunsSheet", "photo backup: mobile app only"},
         {"BackupTargetPicker", "photo backup: mobile app only"},
         {"PhotoBackupAlbumPicker", "photo backup: mobile app only"},
         {"BlogQueueSheet", "needs a playing episode queue"},
         {"ClusterSheet", "needs a tapped cluster on the map"},
-        {"FilesSearchResultsDialog", "needs a search answer of the page"},
-        {"FolderPickerDialog", "needs the page's folder tree"},
         {"GpsPickerDialog", "needs a photo record of the page"},
         {"PlacePickerDialog", "needs a smart rule of the page"},
         {"LoadingDialog", "the music area's busy dialog, shown only while a request runs"},
-        {"MusicQueueSheet", "needs a playing queue"},
-        {"PhotoInfoSheet", "needs a photo record of the viewer"},
+        {"MusicQueueSheet", "the standalone music window's (a launch mode of its own), which the sweep does not start"},
         {"PlayerSheet", "the video player's sheets, over a playing film: the sweep starts no player (a full-window page over the "
                         "shell, whose pages under it the audit would read as shown; the engine starts slowly without a sound "
                         "output); the quality's name they show is read on the video settings page"},
-        {"SyncCreateWizard", "a wizard of several steps over the sync page"},
-        {"SyncRecordDialog", "opened by the task card's records button (a control opener), over the task the sweep's stand-in holds"},
-        {"SyncRemoteDirDialog", "needs the server's folder tree"},
         {"TicketPhotoDialog", "needs a ticket of the page"},
         {"VideoDeleteProgressDialog", "shown only while a deletion runs"},
-        {"VideoFilterSheet", "needs the list page's filter state"},
         {"VideoJpFilterSheet", "shown only with a JP library"},
-        {"VideoLibrarySwitchesDialog", "needs a library record"},
-        {"VideoTmdbMatchDialog", "needs a video record with scrape candidates"},
     };
     return dialogs;
 }

@@ -81,7 +81,8 @@ void BlogQueueSheet::place() {
     const int width = std::min(area.width(), 720);
     setMaximumHeight(int(area.height() * 0.78));
     resize(width, std::min(sizeHint().height(), maximumHeight()));
-    move(area.x() + (area.width() - width) / 2, area.y() + area.height() - height());
+    // Placed by its own area, as the window's is read: a move places the frame, which then stands past the window's.
+    setGeometry(area.x() + (area.width() - width) / 2, area.y() + area.height() - height(), width, height());
 }
 
 QCoro::Task<void> BlogQueueSheet::addAll() {

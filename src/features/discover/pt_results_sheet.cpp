@@ -78,7 +78,8 @@ void PtResultsSheet::placeAtBottom() {
     const QRect area = window->geometry();
     const int height = _controller && _controller->searching() ? 120 + 80 : int(area.height() * 0.7);
     setFixedSize(area.width(), std::min(height, area.height()));
-    move(area.left(), area.bottom() - this->height() + 1);
+    // Placed by its own area, as the window's is read: a move places the frame, which then stands past the window's.
+    setGeometry(area.left(), area.bottom() - this->height() + 1, width(), this->height());
 }
 
 void PtResultsSheet::rebuild() {

@@ -3,16 +3,16 @@
 #include "nas_ui/controls/nas_icon_view.h"
 #include "nas_ui/inputs/nas_chip.h"
 
-#include <QHBoxLayout>
+#include "nas_ui/layout/nas_flow_layout.h"
 
 namespace nas::ui {
 
 NasSegmented::NasSegmented(const std::vector<Segment>& segments, const QString& value, std::function<void(const QString&)> onChanged,
                            QWidget* parent)
     : QWidget(parent), _value(value), _onChanged(std::move(onChanged)) {
-    auto* row = new QHBoxLayout(this);
+    // The chips keep their whole words: those that do not fit beside the others go onto another line.
+    auto* row = new NasFlowLayout(6, this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
     for (const Segment& s : segments) {
         QWidget* icon = s.icon == NasIcon::none ? nullptr : new NasIconView(s.icon, 16);
         auto* chip = new NasChip(s.label, s.value == value, [this, v = s.value](bool) { select(v); }, icon, this);
@@ -20,7 +20,6 @@ NasSegmented::NasSegmented(const std::vector<Segment>& segments, const QString& 
         _chips[s.value] = chip;
         row->addWidget(chip);
     }
-    row->addStretch(1);
 }
 
 NasChip* NasSegmented::segment(const QString& value) const {

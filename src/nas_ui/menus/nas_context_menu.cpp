@@ -42,6 +42,8 @@ public:
     MenuRow(const NasMenuEntry& entry, std::function<void()> activate, std::function<void()> hovered)
         : entry_(entry), activate_(std::move(activate)), hovered_(std::move(hovered)) {
         setMinimumSize(180, 36);
+        // The row paints its label itself: assistive tools (and tests that choose an entry) read it here.
+        setAccessibleName(entry.label);
         setEnabled(static_cast<bool>(entry.onSelected));
         setAttribute(Qt::WA_Hover);
         QFont f = font();

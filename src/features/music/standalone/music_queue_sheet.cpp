@@ -269,7 +269,8 @@ void MusicQueueSheet::place() {
     const int width = std::min(area.width(), 720);
     const int height = int(area.height() * 0.62);
     setFixedSize(width, height);
-    move(area.x() + (area.width() - width) / 2, area.y() + area.height() - height);
+    // Placed by its own area, as the window's is read: a move places the frame, which then stands past the window's.
+    setGeometry(area.x() + (area.width() - width) / 2, area.y() + area.height() - height, width, height);
 }
 
 QCoro::Task<void> showMusicQueueSheet(QWidget* context, MusicPlaybackService& service) {

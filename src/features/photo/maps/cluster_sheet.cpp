@@ -271,7 +271,8 @@ ClusterSheet* openClusterSheet(QWidget* page, PhotoContext context, ClusterSheet
     const QRect area = window->geometry();
     const int height = int(area.height() * 0.72);
     sheet->resize(area.width(), height);
-    sheet->move(area.left(), area.bottom() - height + 1);
+    // Placed by its own area, as the window's is read: a move places the frame, which then stands past the window's.
+    sheet->setGeometry(area.left(), area.bottom() - height + 1, area.width(), height);
     sheet->show();
     sheet->load();
     return sheet;

@@ -217,7 +217,8 @@ QWidget* MusicListPage::openSourceSheet() {
     const int height = sheet->sizeHint().height();
     sheet->setFixedWidth(host->width());
     sheet->resize(host->width(), height);
-    sheet->move(host->mapToGlobal(QPoint(0, host->height() - height)));
+    // Placed by its own area: a move places the frame, which then stands past the window's.
+    sheet->setGeometry(QRect(host->mapToGlobal(QPoint(0, host->height() - height)), QSize(host->width(), height)));
     sheet->open();
     return sheet;
 }
