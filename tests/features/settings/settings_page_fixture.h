@@ -45,7 +45,7 @@ protected:
     }
     // Waits for what the page loads when it opens.
     void settle() {
-        ASSERT_TRUE(spinUntil([&] { return !page->serverLoading() && !page->cacheLoading() && !page->logsLoading(); }));
+        ASSERT_TRUE(spinUntil([&] { return !page->serverLoading() && !page->tlsLoading() && !page->cacheLoading() && !page->logsLoading(); }));
         spinFor(std::chrono::milliseconds(30));
     }
     void knobs(const std::function<void(testserver::SystemKnobs&)>& edit) {
