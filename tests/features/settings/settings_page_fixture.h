@@ -38,10 +38,15 @@ protected:
 
     void open(QSize size = QSize(1200, 860), ui::NasBrightness brightness = ui::NasBrightness::light,
               std::chrono::milliseconds logsInterval = std::chrono::hours(1)) {
+        show(size, brightness, logsInterval);
+        settle();
+    }
+    // Opens the page without waiting for what it loads.
+    void show(QSize size = QSize(1200, 860), ui::NasBrightness brightness = ui::NasBrightness::light,
+              std::chrono::milliseconds logsInterval = std::chrono::hours(1)) {
         page = new SettingsPage(*session, settings.store, *appearance, logsInterval);
         window = hostPage(page, brightness, size);
         ui::NasSnackHost::install(window.get());
-        settle();
     }
     // Waits for what the page loads when it opens.
     void settle() {
