@@ -61,6 +61,20 @@ protected:
         return n;
     }
 
+    // Publishes an event on the server once the session's event feed reads past everything published before it: the
+    // feed's first answer only sets where it starts, so an event published ahead of that answer reaches no listener.
+    bool publishHeard(const std::string& topic, Json data = Json::object()) {
+        const auto publish = [this](const std::string& t, Json d) {
+            std::lock_guard lock(server.state().mutex);
+            return server.state().publish(t, std::move(d));
+        };
+        const std::int64_t mark = publish("test.mark", Json::object());
+        // The feed polls every few seconds while it has listeners.
+        if (!spinUntil([&] { return session->events()->nextSequence() >= mark; }, std::chrono::seconds(20))) return false;
+        publish(topic, std::move(data));
+        return true;
+    }
+
     // A shown top-level window in the light or dark styled theme that holds `page` (it takes ownership).
     static std::unique_ptr<QWidget> hostPage(QWidget* page, ui::NasBrightness brightness, QSize size = QSize(1200, 800)) {
         auto window = std::make_unique<QWidget>();

@@ -61,6 +61,8 @@ public:
     bool httpsEnabled() const { return _httpsEnabled; }
     const QString& activeProxy() const { return _activeProxy; }
     const std::optional<SystemTlsInfoResponse>& tlsInfo() const { return _tlsInfo; }
+    // A load of the server section still waits for the certificate, which it asks for after the settings.
+    bool tlsLoading() const { return _tlsLoads > 0; }
     bool llmOn() const { return _llmOn; }
     bool llmWebSearch() const { return _llmWebSearch; }
     const QString& llmProvider() const { return _llmProvider; }
@@ -199,6 +201,7 @@ private:
     bool _proxyEnabled = false;
     bool _httpsEnabled = false;
     std::optional<SystemTlsInfoResponse> _tlsInfo;
+    int _tlsLoads = 0;
     QPointer<QWidget> _tlsPart;
     ui::NasTextController _httpPortCtrl;
     ui::NasTextController _concurrencyCtrl;

@@ -91,14 +91,18 @@ QCoro::Task<void> SettingsPage::loadServer() {
     _serverAnswer = std::move(*answer);
     refreshCardSoon(Card::llm);
     refreshCardSoon(Card::server);
+    ++_tlsLoads;
+    std::optional<SystemTlsInfoResponse> tls;
     try {
-        SystemTlsInfoResponse tls = co_await client->systemTlsInfo();
-        if (!self || !_serverAnswers.isLatest(ticket)) co_return;
-        _tlsInfo = std::move(tls);
-        refreshTlsPart();
+        tls = co_await client->systemTlsInfo();
     } catch (...) {
         // The certificate line keeps what it showed.
     }
+    if (!self) co_return;
+    --_tlsLoads;
+    if (!tls || !_serverAnswers.isLatest(ticket)) co_return;
+    _tlsInfo = std::move(tls);
+    refreshTlsPart();
 }
 
 void SettingsPage::fillWaitingServerAnswer() {

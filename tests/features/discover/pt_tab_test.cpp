@@ -205,7 +205,9 @@ TEST_F(PtTabTest, SearchResultsFailedSitesAndExcluded) {
     // A line longer than its two lines ends the second in an ellipsis, not cut off mid-word below it.
     QLabel* line = tab->excludedList()->findChildren<QLabel*>().front();
     line->setText(QStringLiteral("· Quiet Harbor Remastered Extended Edition ").repeated(20));
-    QCoreApplication::processEvents();
+    // The line shows and gets its height some turns of the event loop after it was added: its holder below the grid
+    // is laid out, then the grid gives that part the height it asks for.
+    ASSERT_TRUE(spinUntil([&] { return line->isVisible() && line->height() == line->maximumHeight(); })) << line->height();
     ASSERT_GT(line->fontMetrics().horizontalAdvance(line->text()), 2 * line->width());
     test::PaintedTextRecorder painted(line->size());
     line->render(&painted);

@@ -38,14 +38,19 @@ protected:
 
     void open(QSize size = QSize(1200, 860), ui::NasBrightness brightness = ui::NasBrightness::light,
               std::chrono::milliseconds logsInterval = std::chrono::hours(1)) {
+        show(size, brightness, logsInterval);
+        settle();
+    }
+    // Opens the page without waiting for what it loads.
+    void show(QSize size = QSize(1200, 860), ui::NasBrightness brightness = ui::NasBrightness::light,
+              std::chrono::milliseconds logsInterval = std::chrono::hours(1)) {
         page = new SettingsPage(*session, settings.store, *appearance, logsInterval);
         window = hostPage(page, brightness, size);
         ui::NasSnackHost::install(window.get());
-        settle();
     }
     // Waits for what the page loads when it opens.
     void settle() {
-        ASSERT_TRUE(spinUntil([&] { return !page->serverLoading() && !page->cacheLoading() && !page->logsLoading(); }));
+        ASSERT_TRUE(spinUntil([&] { return !page->serverLoading() && !page->tlsLoading() && !page->cacheLoading() && !page->logsLoading(); }));
         spinFor(std::chrono::milliseconds(30));
     }
     void knobs(const std::function<void(testserver::SystemKnobs&)>& edit) {

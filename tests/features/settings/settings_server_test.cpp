@@ -247,9 +247,11 @@ TEST_F(SettingsServerTest, TheModelCardNeverShowsHalfOfTheAnswer) {
 }
 
 TEST_F(SettingsServerTest, ALateCertificateAnswerRebuildsOnlyTheCertificateLine) {
-    server.addKnob({.pathRegex = "/api/v1/system/tls", .method = "GET", .latencyMs = 300, .status = 200,
+    // Late enough that the form is up and typed in well before it comes, on a busy machine too.
+    server.addKnob({.pathRegex = "/api/v1/system/tls", .method = "GET", .latencyMs = 1500, .status = 200,
                     .body = R"({"hasCert":true,"subject":"CN=late-host","validFrom":"2024-01-01","validTo":"2026-01-01","enabled":false,"port":7789})"});
-    open();
+    show();
+    ASSERT_TRUE(spinUntil([&] { return find("hostnameField") && page->tlsLoading(); }));
     ASSERT_FALSE(page->tlsInfo()) << "the certificate is still on its way";
     EXPECT_EQ(textOf("tlsLine"), "No certificate uploaded");
     EXPECT_FALSE(find("tlsClear"));

@@ -160,6 +160,13 @@ protected:
     static W* child(const QWidget* parent, const char* name) {
         return parent ? parent->findChild<W*>(QLatin1String(name)) : nullptr;
     }
+    // The button `name` on the card at `index` once the card shows it (null if it never does): a run that the engine
+    // made without the page is drawn on the card a turn of the event loop after it ends.
+    QWidget* cardButton(const char* name, int index = 0) {
+        QWidget* found = nullptr;
+        spinUntil([&] { return (found = child(card(index), name)) != nullptr; });
+        return found;
+    }
     static QString textOf(const QWidget* parent, const char* name) {
         auto* label = child<QLabel>(parent, name);
         return label ? label->text() : QString();
@@ -178,7 +185,7 @@ protected:
             for (auto* d : window->findChildren<ui::NasConfirmDialog*>())
                 if (d->isVisible()) found = d;
             return found != nullptr;
-        }, std::chrono::seconds(3));
+        });
         return found;
     }
     static QString dialogText(const ui::NasConfirmDialog* dialog) {

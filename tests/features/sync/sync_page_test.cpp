@@ -394,7 +394,7 @@ TEST_F(SyncPageFlows, AnEditMeetingAServerDeleteIsTheUsersToDecide) {
         server.addKnob({.pathRegex = "/api/v1/sync/plan", .method = "POST", .status = 200,
                         .body = Json{{"actions", Json::array({{{"kind", "deleteLocal"}, {"path", name.toStdString()}}})}}.dump(), .times = 1});
 
-        click(child(card(), "syncRunButton"));
+        click(cardButton("syncRunButton"));
         ui::NasConfirmDialog* ask = confirmation();
         ASSERT_TRUE(ask);
         EXPECT_TRUE(dialogText(ask).contains(tr("sync.edited.body")));
@@ -422,7 +422,7 @@ TEST_F(SyncPageFlows, EditedFilesTheUserChoseToDeleteAreNotHeldAgain) {
         tree().remove(std::string(kRemoteDir) + "/" + name.toStdString());
         local.write(name, "second draft, edited", 1650000100000);
     }
-    click(child(card(), "syncRunButton"));
+    click(cardButton("syncRunButton"));
     ui::NasConfirmDialog* ask = confirmation();
     ASSERT_TRUE(ask);
     EXPECT_TRUE(dialogText(ask).contains(tr("sync.edited.body")));

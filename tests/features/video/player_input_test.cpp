@@ -83,18 +83,21 @@ TEST_F(PlayerInput, DoubleTapZonesSkipOrToggle) {
     struct Case {
         double fraction;
         double expect;  // seconds after the tap; negative: play/pause toggles
+        const char* flash;  // what the tap flashes; none: the flash shown stays as it was
     };
-    for (const Case& c : {Case{0.6, 70}, Case{0.4, 60}, Case{0.5, -1}}) {
+    // The flash is read at the tap: it ends on its timer, which may run out while the player seeks.
+    for (const Case& c : {Case{0.6, 70, "player.seekForward"}, Case{0.4, 60, "player.seekBack"}, Case{0.5, -1, nullptr}}) {
         const bool paused = page->state().player()->isPaused();
+        const std::optional<QString> flashBefore = page->flashText();
         page->doubleTap(QPointF(page->width() * c.fraction, 100));
+        if (c.flash) EXPECT_EQ(page->flashText(), tr(QString::fromLatin1(c.flash), {{QStringLiteral("n"), QStringLiteral("10")}})) << c.fraction;
+        else EXPECT_EQ(page->flashText(), flashBefore) << c.fraction;
         if (c.expect < 0) {
             ASSERT_TRUE(waitFor([&] { return page->state().player()->isPaused() != paused; })) << c.fraction;
         } else {
             ASSERT_TRUE(waitFor([&] { return near(c.expect); })) << c.fraction << " at " << position();
-            EXPECT_TRUE(page->flashText().has_value());
         }
     }
-    EXPECT_EQ(*page->flashText(), tr(QStringLiteral("player.seekBack"), {{QStringLiteral("n"), QStringLiteral("10")}}));
     ASSERT_TRUE(waitFor([&] { return !page->flashText(); }));
 }
 

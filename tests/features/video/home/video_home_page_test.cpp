@@ -363,7 +363,7 @@ TEST_F(VideoHomePageTest, PicturesOpenInTheViewerOverTheirRowAndCardsOfferTheIte
 TEST_F(VideoHomePageTest, AFinishedVideoScanReloadsTheHome) {
     open();
     const size_t before = asked("/api/v1/video/home");
-    server.state().publish("scan.done", Json{{"domain", "video"}});
+    ASSERT_TRUE(publishHeard("scan.done", Json{{"domain", "video"}}));
     EXPECT_TRUE(spinUntil([&] { return asked("/api/v1/video/home") > before; }, std::chrono::seconds(15)));
 }
 

@@ -155,7 +155,7 @@ TEST_F(VideoShellTest, AnOnlineShareReloadsTheLibrariesAndRebuildsThePage) {
     shell->nav()->select(QStringLiteral("lib:lib-movie"));
     ASSERT_TRUE(spinUntil([&] { return shown<VideoListView>() != nullptr; }));
     QPointer<VideoListView> before = shown<VideoListView>();
-    server.state().publish("video.smb.online");
+    ASSERT_TRUE(publishHeard("video.smb.online"));
     ASSERT_TRUE(spinUntil([&] { return shell->reloadTick() == 1; }, std::chrono::seconds(15)));
     ASSERT_TRUE(spinUntil([&] { return before.isNull(); }));
     // The rebuilt page shows on a later turn of the event loop.
