@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include "support/image_difference.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -48,18 +50,6 @@ QImage drawnByKit(QSize size, double dpr, const QRectF& box, double radius, cons
     return image;
 }
 
-// The largest difference of one colour channel between two images of the same size.
-int largestChannelDifference(const QImage& a, const QImage& b) {
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
-                                std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    }
-    return largest;
-}
 
 struct BoxCase {
     const char* name;
@@ -98,7 +88,7 @@ TEST(BoxPainter, BoxesLookAsThePainterDrawsThem) {
         const QRectF box(QPointF(10, 10), c.box);
         const QImage expected = drawnByPainter(size, c.dpr, box, c.radius, c.fill, c.border);
         const QImage shown = drawnByKit(size, c.dpr, box, c.radius, c.fill, c.border);
-        EXPECT_LE(largestChannelDifference(expected, shown), 2);
+        EXPECT_LE(nas::test::largestChannelDifference(expected, shown), 2);
         // The middle is the fill, untouched by the corners.
         const QPoint middle = (box.center() * c.dpr).toPoint();
         EXPECT_EQ(shown.pixel(middle), expected.pixel(middle));
@@ -185,6 +175,6 @@ TEST(BoxPainter, ShadowsOfLargeBoxesMatchTheWholeBlur) {
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             paintShadows(painter, box, c.radius, {shadow});
         }
-        EXPECT_EQ(largestChannelDifference(shown, shadowBlurredWhole(size, c.dpr, box, c.radius, shadow)), 0);
+        EXPECT_EQ(nas::test::largestChannelDifference(shown, shadowBlurredWhole(size, c.dpr, box, c.radius, shadow)), 0);
     }
 }

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include "support/image_difference.h"
+
 #include <cstdlib>
 
 using namespace nas::ui;
@@ -30,16 +32,6 @@ QImage qtScaled(const QImage& source, QSize size) {
     return out;
 }
 
-int largestChannelGap(const QImage& a, const QImage& b) {
-    int gap = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            gap = std::max({gap, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
-                            std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    return gap;
-}
 
 }  // namespace
 
@@ -51,7 +43,7 @@ TEST(SmoothUpscale, MatchesQtsSmoothScalingAndEveryPartIsThatPartOfTheWhole) {
         const QImage source = picture(c.from);
         QImage whole(c.to, QImage::Format_RGB32);
         upscaleSmoothly(source, c.to, whole.rect(), whole);
-        EXPECT_LE(largestChannelGap(whole, qtScaled(source, c.to)), 2) << c.to.width();
+        EXPECT_LE(nas::test::largestChannelDifference(whole, qtScaled(source, c.to)), 2) << c.to.width();
         for (const QRect part : {QRect(0, 0, c.to.width(), 1), QRect(c.to.width() / 3, c.to.height() / 2, c.to.width() / 2, c.to.height() / 2),
                                  QRect(c.to.width() - 1, c.to.height() - 1, 1, 1)}) {
             QImage band(part.size(), QImage::Format_RGB32);

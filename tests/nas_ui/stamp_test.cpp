@@ -7,6 +7,8 @@
 #include <QPicture>
 #include <gtest/gtest.h>
 
+#include "support/image_difference.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -29,17 +31,6 @@ QImage canvas(double ratio) {
     return image;
 }
 
-// The largest difference of any channel of any pixel.
-int largestDifference(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return 256;
-    int most = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
-        }
-    return most;
-}
 
 }  // namespace
 
@@ -72,7 +63,7 @@ TEST(Stamp, ACopyShowsWhatThePaintShowsAndAnotherKeyIsPaintedAnew) {
         }
         EXPECT_EQ(painted, 2) << "painted once for each key, then copied";
         // Blended over the canvas rather than painted on it, an edge pixel may round a step apart.
-        EXPECT_LE(largestDifference(stamped, direct), 2) << "placed on whole pixels, the copy is the paint";
+        EXPECT_LE(nas::test::largestChannelDifference(stamped, direct), 2) << "placed on whole pixels, the copy is the paint";
     }
 }
 
