@@ -4,6 +4,7 @@
 
 #include "nas_ui/map/nas_map_view.h"
 #include "nas_ui/paint/shadow_layer.h"
+#include "nas_ui/controls/nas_button.h"
 #include "nas_ui/feedback/nas_confirm_dialog.h"
 #include "nas_ui/feedback/nas_dialog_frame.h"
 #include "support/focus_ring.h"
