@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegion>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
@@ -787,6 +788,8 @@ QAbstractButton* answerOf(QWidget* dialog) {
 std::vector<Finding> auditFocusRing(QWidget* dialog) {
     QAbstractButton* answer = dialog ? answerOf(dialog) : nullptr;
     if (!answer || !answer->isVisible() || !answer->isEnabled() || !(answer->focusPolicy() & Qt::TabFocus)) return {};
+    // One scrolled partly out of its list shows only part of its ring: read where it is shown whole.
+    if (answer->visibleRegion() != QRegion(answer->rect())) return {};
     constexpr int kAround = 4;
     const QRect box(answer->mapTo(dialog, QPoint()), answer->size());
     const QRect area = box.adjusted(-kAround, -kAround, kAround, kAround) & dialog->rect();

@@ -62,7 +62,8 @@ std::vector<Finding> auditDialogPlace(QWidget* dialog, QWidget* window);
 
 // The answer a dialog gives on Enter (a frame's default button, the kit question's confirm button, else its last
 // button) focused the way Tab focuses it: its ring must stand out at 3:1 from the pixels it covers and from those next
-// to it. The focus goes back where it was.
+// to it. The focus goes back where it was. An answer its dialog shows only in part (scrolled partly out of a list) is
+// not read.
 std::vector<Finding> auditFocusRing(QWidget* dialog);
 
 // Whether `widget` lies wholly under a widget of `top` that paints all of itself over it (a page pushed over the
