@@ -4,17 +4,23 @@
 
 #include "nas_ui/map/nas_map_view.h"
 #include "nas_ui/paint/shadow_layer.h"
+#include "nas_ui/controls/nas_button.h"
+#include "nas_ui/feedback/nas_confirm_dialog.h"
+#include "nas_ui/feedback/nas_dialog_frame.h"
+#include "support/focus_ring.h"
 #include "support/painted_text.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegion>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
@@ -764,6 +770,44 @@ std::vector<Finding> auditDialogPlace(QWidget* dialog, QWidget* window) {
         out.push_back(finding(check::outside, dialog, dialog->windowTitle(),
                               QStringLiteral("at %1, past its window at %2").arg(rectText(frame), rectText(window->frameGeometry()))));
     return out;
+}
+
+namespace {
+
+QAbstractButton* answerOf(QWidget* dialog) {
+    if (auto* frame = qobject_cast<ui::NasDialogFrame*>(dialog)) return frame->defaultButton();
+    if (auto* question = qobject_cast<ui::NasConfirmDialog*>(dialog)) return question->confirmButton();
+    QAbstractButton* last = nullptr;
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+        if (button->isVisibleTo(dialog) && button->isEnabled() && (button->focusPolicy() & Qt::TabFocus)) last = button;
+    return last;
+}
+
+}  // namespace
+
+std::vector<Finding> auditFocusRing(QWidget* dialog) {
+    QAbstractButton* answer = dialog ? answerOf(dialog) : nullptr;
+    if (!answer || !answer->isVisible() || !answer->isEnabled() || !(answer->focusPolicy() & Qt::TabFocus)) return {};
+    // One scrolled partly out of its list shows only part of its ring: read where it is shown whole.
+    if (answer->visibleRegion() != QRegion(answer->rect())) return {};
+    constexpr int kAround = 4;
+    const QRect box(answer->mapTo(dialog, QPoint()), answer->size());
+    const QRect area = box.adjusted(-kAround, -kAround, kAround, kAround) & dialog->rect();
+    const QPointer<QWidget> before = QApplication::focusWidget();
+    if (answer->hasFocus()) answer->clearFocus();
+    const QImage unfocused = dialog->grab(area).toImage();
+    answer->setFocus(Qt::TabFocusReason);
+    const bool focused = answer->hasFocus();
+    const QImage ringed = focused ? dialog->grab(area).toImage() : QImage();
+    if (before && before != answer) {
+        before->setFocus(Qt::ActiveWindowFocusReason);
+    } else if (!before) {
+        answer->clearFocus();
+    }
+    if (!focused) return {};
+    const std::string fault = test::focusRingFault(unfocused, ringed, box.translated(-area.topLeft()), kAround);
+    if (fault.empty()) return {};
+    return {finding(check::focusRing, answer, answer->text(), QString::fromStdString(fault))};
 }
 
 }  // namespace nas::sweep

@@ -34,9 +34,10 @@ inline const QString box = QStringLiteral("box");              // a widget fille
 inline const QString scrollBar = QStringLiteral("scrollBar");  // a classic scroll bar, not the kit's overlay bar
 inline const QString track = QStringLiteral("track");          // a slider's track against the pixels around it below 3:1
 inline const QString scrollPlace = QStringLiteral("scrollPlace");  // a view scrolled down, shown at its top after a switch
+inline const QString focusRing = QStringLiteral("focusRing");  // a dialog's answer reached with Tab shows no ring at 3:1
 
 // Whether a check reads what the colour scheme paints, so that each scheme is checked for it.
-inline bool followsScheme(const QString& name) { return name == contrast || name == box || name == scrollBar || name == track; }
+inline bool followsScheme(const QString& name) { return name == contrast || name == box || name == scrollBar || name == track || name == focusRing; }
 }  // namespace check
 
 // What a text in the previous language looks like, for the language check after a switch.
@@ -58,6 +59,12 @@ std::vector<Finding> auditWindow(QWidget* top, const LanguageLeftovers* leftover
 
 // A dialog against the screen and the window it belongs to: whole on the screen, no wider or taller than its window.
 std::vector<Finding> auditDialogPlace(QWidget* dialog, QWidget* window);
+
+// The answer a dialog gives on Enter (a frame's default button, the kit question's confirm button, else its last
+// button) focused the way Tab focuses it: its ring must stand out at 3:1 from the pixels it covers and from those next
+// to it. The focus goes back where it was. An answer its dialog shows only in part (scrolled partly out of a list) is
+// not read.
+std::vector<Finding> auditFocusRing(QWidget* dialog);
 
 // Whether `widget` lies wholly under a widget of `top` that paints all of itself over it (a page pushed over the
 // window): not shown, so not read.

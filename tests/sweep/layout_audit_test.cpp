@@ -4,10 +4,13 @@
 // a slider whose track is faint or whose handle is small.
 #include "layout_audit.h"
 
+#include "nas_ui/controls/nas_button.h"
 #include "nas_ui/paint/least_control_size_style.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/theme/nas_theme.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -409,6 +412,50 @@ TEST(LayoutAuditDialogPlace, FindsADialogPastItsWindowsEdge) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         const std::vector<Finding> found = auditDialogPlace(&dialog, &window);
         EXPECT_EQ(!found.empty(), hanging) << described(found).toStdString();
+    }
+}
+
+// A button that marks its focus with a ring in its own fill's colour: nothing to see.
+class RingInItsFill : public QAbstractButton {
+public:
+    using QAbstractButton::QAbstractButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const QColor fill(0x2F, 0x6F, 0xED);
+        QPainter painter(this);
+        painter.fillRect(rect(), fill);
+        if (hasFocus()) {
+            painter.setPen(QPen(fill, 2));
+            painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+        }
+        painter.setPen(Qt::white);
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
+// A dialog's answer reached with Tab must show its ring: one drawn in the answer's own fill is found, the kit's
+// filled button is not; the focus goes back where it was.
+TEST(LayoutAuditFocusRing, FindsAnAnswerWhoseRingDoesNotShowOnItsFill) {
+    for (const bool kit : {false, true}) {
+        SCOPED_TRACE(kit ? "the kit's button" : "a ring in the fill's colour");
+        QDialog dialog;
+        dialog.resize(260, 120);
+        auto* other = new QLineEdit(&dialog);
+        other->setGeometry(20, 10, 200, 24);
+        QAbstractButton* answer = kit ? static_cast<QAbstractButton*>(new ui::NasButton(QString(), ui::NasButton::Variant::filled, [] {}, &dialog))
+                                      : new RingInItsFill(&dialog);
+        answer->setText(QStringLiteral("Delete"));
+        answer->setFocusPolicy(Qt::TabFocus);
+        answer->setGeometry(60, 60, 120, 36);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QApplication::setActiveWindow(&dialog);
+        other->setFocus();
+        const std::vector<Finding> found = auditFocusRing(&dialog);
+        EXPECT_EQ(found.empty(), kit) << described(found).toStdString();
+        if (!found.empty()) EXPECT_EQ(found.front().check, check::focusRing);
+        EXPECT_TRUE(other->hasFocus());
     }
 }
 

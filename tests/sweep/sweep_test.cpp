@@ -292,6 +292,7 @@ protected:
             report(auditDialogPlace(dialog, window), true);
             // A question the kit lays over the window is read on the window's pixels.
             if (dialog) report(dialog->isWindow() ? auditWindow(dialog, leftovers) : auditWindow(window, leftovers, dialog), true);
+            if (dialog) report(auditFocusRing(dialog), true);
             place = inDialog;
             if (dialog) dialog->close();
             if (dialog) dialog->deleteLater();
