@@ -749,6 +749,45 @@ std::vector<Finding> auditWindow(QWidget* top, const LanguageLeftovers* leftover
     return out;
 }
 
+namespace {
+
+QString wordsOf(const std::vector<PaintedMark>& marks) {
+    QStringList words;
+    for (const PaintedMark& mark : marks)
+        if (mark.kind == PaintedMark::Kind::text && !mark.isGlyph()) words << mark.text.trimmed();
+    return words.join(u' ');
+}
+
+}  // namespace
+
+ShownWords shownWords(QWidget* top) {
+    ShownWords shown;
+    QList<QWidget*> widgets{top};
+    widgets += top->findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        if (!w->isVisible() || w->window() != top->window()) continue;
+        const QString words = wordsOf(paintedMarks(w));
+        if (!words.isEmpty()) shown.insert(w, words);
+    }
+    return shown;
+}
+
+std::vector<Finding> auditBroughtInView(QWidget* top, const ShownWords& before) {
+    std::vector<Finding> out;
+    const ShownWords now = shownWords(top);
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        if (before.value(it.key()) == it.value()) continue;
+        auto* widget = const_cast<QWidget*>(it.key());
+        const Placed p = place(widget, top);
+        // Up to a pixel off at an edge is the rounding of a layout, not a part scrolled away.
+        const QRectF shown = p.visible.isEmpty() ? QRectF() : p.visible.adjusted(-1, -1, 1, 1);
+        if (shown.contains(p.geometry)) continue;
+        out.push_back(finding(check::outOfView, widget, it.value(),
+                              QStringLiteral("at %1, %2 in view: scroll to see it").arg(rectText(p.geometry), p.visible.isEmpty() ? QStringLiteral("nothing") : rectText(p.visible))));
+    }
+    return out;
+}
+
 std::vector<Finding> auditDialogPlace(QWidget* dialog, QWidget* window) {
     std::vector<Finding> out;
     const QRect frame = dialog->frameGeometry();

@@ -17,6 +17,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -26,6 +27,7 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace nas::sweep {
@@ -439,6 +441,41 @@ TEST(LayoutAuditCut, ReadsNothingUnderAPagePushedOverIt) {
         const std::vector<Finding> found = shownFindings(window, check::cut);
         EXPECT_EQ(!found.empty(), !pushed) << described(found).toStdString();
         EXPECT_EQ(hiddenUnderCover(under, &window), pushed);
+    }
+}
+
+// What an action brings (a form's error after a click on its button) is seen without scrolling: at the foot of a
+// scrolled form taller than its view it is not; at the form's top, or above the buttons outside the scrolled form, it is.
+TEST(LayoutAuditOutOfView, FindsWhatAnActionBroughtScrolledOutOfView) {
+    enum class At { formFoot, formTop, aboveButtons };
+    for (const auto& [name, at, expectFinding] : {std::tuple{"at the scrolled form's foot", At::formFoot, true},
+                                                  std::tuple{"at the scrolled form's top", At::formTop, false},
+                                                  std::tuple{"above the buttons", At::aboveButtons, false}}) {
+        QDialog dialog;
+        dialog.resize(300, 240);
+        auto* outer = new QVBoxLayout(&dialog);
+        auto* form = new QWidget;
+        auto* column = new QVBoxLayout(form);
+        auto* error = new QLabel(QStringLiteral("A name is needed"));
+        error->hide();
+        if (at == At::formTop) column->addWidget(error);
+        for (int i = 0; i < 14; ++i) column->addWidget(new QLabel(QStringLiteral("Field %1").arg(i)));
+        if (at == At::formFoot) column->addWidget(error);
+        auto* area = new QScrollArea;
+        area->setWidgetResizable(true);
+        area->setWidget(form);
+        outer->addWidget(area, 1);
+        if (at == At::aboveButtons) outer->addWidget(error);
+        outer->addWidget(new QPushButton(QStringLiteral("Next")));
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_GT(area->verticalScrollBar()->maximum(), 0) << "the form is taller than its view";
+        const ShownWords before = shownWords(&dialog);
+        error->show();
+        QTest::qWait(20);
+        const std::vector<Finding> found = auditBroughtInView(&dialog, before);
+        EXPECT_EQ(!found.empty(), expectFinding) << name << ": " << described(found).toStdString();
+        for (const Finding& f : found) EXPECT_EQ(f.text, QStringLiteral("A name is needed")) << name;
     }
 }
 
