@@ -102,6 +102,25 @@ protected:
     }
 };
 
+// A text on a smooth gradient (a glow behind a line) is read on its darkest and lightest part: white vanishes there,
+// dark ink reads.
+TEST(LayoutAuditContrast, ReadsTextOnASmoothGradient) {
+    for (const auto& [ink, expectFinding] : {std::pair{"#ffffff", true}, std::pair{"#1a1c20", false}}) {
+        GradientWindow window;
+        window.resize(400, 120);
+        auto* label = new QLabel(QStringLiteral("The harbour lights come on"), &window);
+        label->setGeometry(40, 40, 260, 30);
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(ink)));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(50);
+        int found = 0;
+        for (const Finding& f : auditWindow(&window))
+            if (f.check == check::contrast) ++found;
+        EXPECT_EQ(found > 0, expectFinding) << ink;
+    }
+}
+
 // A text on a box of a fixed page colour stands out on the backdrop; a text on the backdrop itself, or a box of the
 // colour around it, does not.
 TEST(LayoutAuditBox, FindsATextOnABoxOfAFixedColour) {
