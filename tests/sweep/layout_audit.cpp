@@ -469,10 +469,17 @@ constexpr int kSmoothSpread = 40;
 // the darkest and the lightest of the ring around its box, a tenth of the ring in from either end (past the ink of a
 // line close by), when they lie near each other. None on a picture.
 std::optional<std::pair<QColor, QColor>> gradientAround(const QImage& image, const QRectF& box, const QRectF& visible) {
-    std::vector<QRgb> ring = ringAround(image, box, visible);
+    const std::vector<QRgb> ring = ringAround(image, box, visible);
     if (ring.size() < 20) return std::nullopt;
-    std::sort(ring.begin(), ring.end(), [](QRgb a, QRgb b) { return luminance(QColor::fromRgb(a)) < luminance(QColor::fromRgb(b)); });
-    const QColor darkest = QColor::fromRgb(ring[ring.size() / 10]), lightest = QColor::fromRgb(ring[ring.size() - 1 - ring.size() / 10]);
+    // By their grey (how light each looks), a tenth in from either end.
+    std::vector<std::pair<int, QRgb>> byGrey;
+    byGrey.reserve(ring.size());
+    for (const QRgb px : ring) byGrey.emplace_back(qGray(px), px);
+    const size_t tenth = ring.size() / 10;
+    std::nth_element(byGrey.begin(), byGrey.begin() + tenth, byGrey.end());
+    const QColor darkest = QColor::fromRgb(byGrey[tenth].second);
+    std::nth_element(byGrey.begin(), byGrey.end() - 1 - tenth, byGrey.end());
+    const QColor lightest = QColor::fromRgb(byGrey[byGrey.size() - 1 - tenth].second);
     if (channelDistance(darkest, lightest) > kSmoothSpread) return std::nullopt;
     return std::pair{darkest, lightest};
 }
