@@ -102,22 +102,28 @@ protected:
     }
 };
 
+// The findings of `check` on a label `width` px wide over a window painted as the backdrop, dressed by `dress`.
+int findingsOverGradient(const QString& text, int width, const std::function<void(QLabel*)>& dress, const QString& check) {
+    GradientWindow window;
+    window.resize(400, 120);
+    auto* label = new QLabel(text, &window);
+    label->setGeometry(40, 40, width, 30);
+    dress(label);
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(50);
+    int found = 0;
+    for (const Finding& f : auditWindow(&window))
+        if (f.check == check) ++found;
+    return found;
+}
+
 // A text on a smooth gradient (a glow behind a line) is read on its darkest and lightest part: white vanishes there,
 // dark ink reads.
 TEST(LayoutAuditContrast, ReadsTextOnASmoothGradient) {
     for (const auto& [ink, expectFinding] : {std::pair{"#ffffff", true}, std::pair{"#1a1c20", false}}) {
-        GradientWindow window;
-        window.resize(400, 120);
-        auto* label = new QLabel(QStringLiteral("The harbour lights come on"), &window);
-        label->setGeometry(40, 40, 260, 30);
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(ink)));
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        QTest::qWait(50);
-        int found = 0;
-        for (const Finding& f : auditWindow(&window))
-            if (f.check == check::contrast) ++found;
-        EXPECT_EQ(found > 0, expectFinding) << ink;
+        const auto inked = [ink](QLabel* label) { label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(ink))); };
+        EXPECT_EQ(findingsOverGradient(QStringLiteral("The harbour lights come on"), 260, inked, check::contrast) > 0, expectFinding) << ink;
     }
 }
 
@@ -140,20 +146,7 @@ TEST(LayoutAuditBox, FindsATextOnABoxOfAFixedColour) {
         {"a style sheet's white", [](QLabel* label) { label->setStyleSheet(QStringLiteral("background: white;")); }, true},
         {"a style sheet's translucent tint", [](QLabel* label) { label->setStyleSheet(QStringLiteral("background: #20000000;")); }, false},
     };
-    for (const auto& c : cases) {
-        GradientWindow window;
-        window.resize(400, 120);
-        auto* label = new QLabel(QStringLiteral("Root folder"), &window);
-        label->setGeometry(40, 40, 200, 30);
-        c.dress(label);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        QTest::qWait(50);
-        int found = 0;
-        for (const Finding& f : auditWindow(&window))
-            if (f.check == check::box) ++found;
-        EXPECT_EQ(found > 0, c.expectFinding) << c.name;
-    }
+    for (const auto& c : cases) EXPECT_EQ(findingsOverGradient(QStringLiteral("Root folder"), 200, c.dress, check::box) > 0, c.expectFinding) << c.name;
 }
 
 // A scroll bar of the platform's kind is found; one whose style lays it over the content as the kit's does is not.
