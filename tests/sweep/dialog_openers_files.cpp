@@ -13,6 +13,9 @@ const std::vector<ControlOpener>& filesControls() {
         {"sync/tasks", "SyncCreateWizard syncCreate", "syncCreate | syncEmptyCreate"},
         // The wizard's second step asks for a name before the third: its error stands above the buttons.
         {"sync/tasks", "SyncCreateWizard nameRequired", "syncCreate | syncEmptyCreate > next > next > =error"},
+        // The server refuses a folder above the root as the task's: the wizard says so on its last step.
+        {"sync/tasks", "SyncCreateWizard probeRefused",
+         "syncCreate | syncEmptyCreate > next > type:name=Cedar notes > next > type:localDir=/tmp/vidizovos-sweep-sync > type:remoteDir=../outside > save > =error"},
         // From the wizard's steps: the rules of what is left out, and the server's folders to sync with.
         {"sync/tasks", "SyncFilterDialog editFilter", "next > editFilter", "SyncCreateWizard syncCreate"},
         {"sync/tasks", "SyncRemoteDirDialog pickRemote", "next > type:name=Cedar notes > next > pickRemote", "SyncCreateWizard syncCreate"},

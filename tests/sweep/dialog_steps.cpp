@@ -154,7 +154,22 @@ bool clickOne(QWidget* where, QString step) {
     return false;
 }
 
+// The words shown before the last click of the steps that changed the dialog `changed`.
+struct LastClick {
+    QPointer<QWidget> changed;
+    ShownWords before;
+};
+
+LastClick& lastClick() {
+    static LastClick last;
+    return last;
+}
+
 }  // namespace
+
+const ShownWords* shownBeforeLastClick(const QWidget* dialog) {
+    return dialog && lastClick().changed == dialog ? &lastClick().before : nullptr;
+}
 
 bool clickStep(QWidget* where, const QString& step) {
     for (const QString& choice : step.split(QStringLiteral(" | ")))
@@ -166,9 +181,18 @@ QWidget* openWith(QWidget* where, const QString& control) {
     QPointer<QWidget> opened;
     const QStringList steps = control.split(QStringLiteral(" > "));
     // Ending in "=<name>", the steps change the dialog they are in: it is the one shown once its widget <name> shows.
+    lastClick() = {};
     if (steps.last().startsWith(u'=')) {
         for (int attempt = 0; attempt < 10 && !opened; ++attempt) {
-            for (qsizetype i = 0; i + 1 < steps.size(); ++i) test::spinUntil([&] { return clickStep(where, steps[i]); }, 2s);
+            for (qsizetype i = 0; i + 1 < steps.size(); ++i) {
+                // What the dialogs show before the last click: what that click brings is what they show apart from it.
+                if (i + 2 == steps.size()) {
+                    lastClick().before.clear();
+                    for (QWidget* place : placesToLook(where))
+                        if (place != where) lastClick().before.insert(shownWords(place));
+                }
+                test::spinUntil([&] { return clickStep(where, steps[i]); }, 2s);
+            }
             test::spinUntil(
                 [&] {
                     for (QWidget* place : placesToLook(where))
@@ -177,6 +201,7 @@ QWidget* openWith(QWidget* where, const QString& control) {
                 },
                 2s);
         }
+        lastClick().changed = opened;
         return opened;
     }
     // A step before the last may open it already (a button on a wide window, where a narrow one offers a menu).

@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <tuple>
 
 namespace nas::sweep {
 
@@ -421,11 +422,31 @@ double contrastRatio(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// The colour behind a text: the pixels of a ring just around its box, when most of them are one colour (a text on a
-// photo or a gradient has no one colour behind it, and is left alone).
-std::optional<QColor> backgroundAround(const QImage& image, const QRectF& box, const QRectF& visible) {
+int channelDistance(const QColor& a, const QColor& b) {
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+// The pixels of a ring just around a text's box, within what shows of its widget; empty where too little shows.
+std::vector<QRgb> ringAround(const QImage& image, const QRectF& box, const QRectF& visible) {
     const QRect ring = box.adjusted(-3, -2, 3, 2).toAlignedRect() & visible.toAlignedRect() & image.rect();
-    if (ring.width() < 4 || ring.height() < 4) return std::nullopt;
+    if (ring.width() < 4 || ring.height() < 4) return {};
+    std::vector<QRgb> pixels;
+    for (int x = ring.left(); x <= ring.right(); ++x) {
+        pixels.push_back(image.pixel(x, ring.top()));
+        pixels.push_back(image.pixel(x, ring.bottom()));
+    }
+    for (int y = ring.top() + 1; y < ring.bottom(); ++y) {
+        pixels.push_back(image.pixel(ring.left(), y));
+        pixels.push_back(image.pixel(ring.right(), y));
+    }
+    return pixels;
+}
+
+// The colour behind a text: the pixels of a ring just around its box, when most of them are one colour (a text on a
+// photo or a gradient has no one colour behind it; see gradientAround).
+std::optional<QColor> backgroundAround(const QImage& image, const QRectF& box, const QRectF& visible) {
+    const std::vector<QRgb> ring = ringAround(image, box, visible);
+    if (ring.empty()) return std::nullopt;
     // Near colours together (the edge of a rounded box is a shade off its fill); the colour of a group is the mean of
     // its pixels, not the group's rounded key.
     struct Group {
@@ -433,22 +454,12 @@ std::optional<QColor> backgroundAround(const QImage& image, const QRectF& box, c
         int red = 0, green = 0, blue = 0;
     };
     QHash<QRgb, Group> counts;
-    int total = 0;
-    const auto add = [&](int x, int y) {
-        const QRgb px = image.pixel(x, y);
+    for (const QRgb px : ring) {
         Group& group = counts[px & 0xF8F8F8u];
         ++group.count;
         group.red += qRed(px), group.green += qGreen(px), group.blue += qBlue(px);
-        ++total;
-    };
-    for (int x = ring.left(); x <= ring.right(); ++x) {
-        add(x, ring.top());
-        add(x, ring.bottom());
     }
-    for (int y = ring.top() + 1; y < ring.bottom(); ++y) {
-        add(ring.left(), y);
-        add(ring.right(), y);
-    }
+    const int total = int(ring.size());
     Group mode;
     for (const Group& group : std::as_const(counts))
         if (group.count > mode.count) mode = group;
@@ -457,8 +468,26 @@ std::optional<QColor> backgroundAround(const QImage& image, const QRectF& box, c
     return QColor(mean(mode.red), mean(mode.green), mean(mode.blue));
 }
 
-int channelDistance(const QColor& a, const QColor& b) {
-    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+// How far apart the colours of a smooth gradient around a text may lie; a picture's edges lie farther.
+constexpr int kSmoothSpread = 40;
+
+// The colours behind a text on a smooth gradient (a glow, a spot of light behind a line), where no one colour is:
+// the darkest and the lightest of the ring around its box, a tenth of the ring in from either end (past the ink of a
+// line close by), when they lie near each other. None on a picture.
+std::optional<std::pair<QColor, QColor>> gradientAround(const QImage& image, const QRectF& box, const QRectF& visible) {
+    const std::vector<QRgb> ring = ringAround(image, box, visible);
+    if (ring.size() < 20) return std::nullopt;
+    // By their grey (how light each looks), a tenth in from either end.
+    std::vector<std::pair<int, QRgb>> byGrey;
+    byGrey.reserve(ring.size());
+    for (const QRgb px : ring) byGrey.emplace_back(qGray(px), px);
+    const size_t tenth = ring.size() / 10;
+    std::nth_element(byGrey.begin(), byGrey.begin() + tenth, byGrey.end());
+    const QColor darkest = QColor::fromRgb(byGrey[tenth].second);
+    std::nth_element(byGrey.begin(), byGrey.end() - 1 - tenth, byGrey.end());
+    const QColor lightest = QColor::fromRgb(byGrey[byGrey.size() - 1 - tenth].second);
+    if (channelDistance(darkest, lightest) > kSmoothSpread) return std::nullopt;
+    return std::pair{darkest, lightest};
 }
 
 // A text on a widget that fills its whole box with a colour of its own palette (Qt's fill, which a scroll area turns on for the
@@ -590,18 +619,27 @@ void checkContrast(const Placed& p, const QImage& image, Overlays& overlays, std
         if (mark.kind != PaintedMark::Kind::text || mark.isGlyph()) continue;
         const QRectF shown = mark.rect & mark.room & p.visible;
         if (shown.width() < 4 || shown.height() < 4) continue;
-        const std::optional<QColor> back = backgroundAround(image, mark.rect, p.visible);
-        if (!back) continue;
+        // One colour behind it, or on a smooth gradient its darkest and lightest: the text reads on each.
+        std::vector<QColor> backs;
+        if (const std::optional<QColor> one = backgroundAround(image, mark.rect, p.visible)) backs = {*one};
+        else if (const auto ends = gradientAround(image, mark.rect, p.visible)) backs = {ends->first, ends->second};
         const double alpha = mark.pen.alphaF() * mark.opacity;
-        QColor ink;
-        ink.setRgbF(mark.pen.redF() * alpha + back->redF() * (1 - alpha), mark.pen.greenF() * alpha + back->greenF() * (1 - alpha),
-                    mark.pen.blueF() * alpha + back->blueF() * (1 - alpha));
-        if (!inkShows(image, shown, ink, *back)) continue;
-        const double ratio = contrastRatio(ink, *back);
+        std::optional<std::tuple<double, QColor, QColor>> faintest;
+        for (const QColor& back : backs) {
+            QColor ink;
+            ink.setRgbF(mark.pen.redF() * alpha + back.redF() * (1 - alpha), mark.pen.greenF() * alpha + back.greenF() * (1 - alpha),
+                        mark.pen.blueF() * alpha + back.blueF() * (1 - alpha));
+            const double ratio = contrastRatio(ink, back);
+            if (!faintest || ratio < std::get<0>(*faintest)) faintest = {ratio, ink, back};
+        }
+        if (!faintest) continue;
+        const auto& [ratio, ink, back] = *faintest;
+        if (!inkShows(image, shown, ink, back)) continue;
         const double least = mark.large() ? 3.0 : 4.5;
         if (ratio < least && !overlays.hide(p, shown))
             out.push_back(finding(check::contrast, p.widget, mark.text,
-                                  QStringLiteral("%1:1 (at least %2:1), %3 on %4").arg(ratio, 0, 'f', 2).arg(least).arg(ink.name(), back->name())));
+                                  QStringLiteral("%1:1 (at least %2:1), %3 on %4%5").arg(ratio, 0, 'f', 2).arg(least).arg(ink.name(), back.name(),
+                                                                                             backs.size() > 1 ? QStringLiteral(" (a gradient)") : QString())));
     }
 }
 
@@ -752,6 +790,45 @@ std::vector<Finding> auditWindow(QWidget* top, const LanguageLeftovers* leftover
         if (leftovers) checkLanguage(p, *leftovers, out);
     }
     checkOverlap(placed, out);
+    return out;
+}
+
+namespace {
+
+QString wordsOf(const std::vector<PaintedMark>& marks) {
+    QStringList words;
+    for (const PaintedMark& mark : marks)
+        if (mark.kind == PaintedMark::Kind::text && !mark.isGlyph()) words << mark.text.trimmed();
+    return words.join(u' ');
+}
+
+}  // namespace
+
+ShownWords shownWords(QWidget* top) {
+    ShownWords shown;
+    QList<QWidget*> widgets{top};
+    widgets += top->findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        if (!w->isVisible() || w->window() != top->window()) continue;
+        const QString words = wordsOf(paintedMarks(w));
+        if (!words.isEmpty()) shown.insert(w, words);
+    }
+    return shown;
+}
+
+std::vector<Finding> auditBroughtInView(QWidget* top, const ShownWords& before) {
+    std::vector<Finding> out;
+    const ShownWords now = shownWords(top);
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        if (before.value(it.key()) == it.value()) continue;
+        auto* widget = const_cast<QWidget*>(it.key());
+        const Placed p = place(widget, top);
+        // Up to a pixel off at an edge is the rounding of a layout, not a part scrolled away.
+        const QRectF shown = p.visible.isEmpty() ? QRectF() : p.visible.adjusted(-1, -1, 1, 1);
+        if (shown.contains(p.geometry)) continue;
+        out.push_back(finding(check::outOfView, widget, it.value(),
+                              QStringLiteral("at %1, %2 in view: scroll to see it").arg(rectText(p.geometry), p.visible.isEmpty() ? QStringLiteral("nothing") : rectText(p.visible))));
+    }
     return out;
 }
 

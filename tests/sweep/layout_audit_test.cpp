@@ -20,6 +20,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -29,6 +30,7 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace nas::sweep {
@@ -103,6 +105,31 @@ protected:
     }
 };
 
+// The findings of `check` on a label `width` px wide over a window painted as the backdrop, dressed by `dress`.
+int findingsOverGradient(const QString& text, int width, const std::function<void(QLabel*)>& dress, const QString& check) {
+    GradientWindow window;
+    window.resize(400, 120);
+    auto* label = new QLabel(text, &window);
+    label->setGeometry(40, 40, width, 30);
+    dress(label);
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(50);
+    int found = 0;
+    for (const Finding& f : auditWindow(&window))
+        if (f.check == check) ++found;
+    return found;
+}
+
+// A text on a smooth gradient (a glow behind a line) is read on its darkest and lightest part: white vanishes there,
+// dark ink reads.
+TEST(LayoutAuditContrast, ReadsTextOnASmoothGradient) {
+    for (const auto& [ink, expectFinding] : {std::pair{"#ffffff", true}, std::pair{"#1a1c20", false}}) {
+        const auto inked = [ink](QLabel* label) { label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(ink))); };
+        EXPECT_EQ(findingsOverGradient(QStringLiteral("The harbour lights come on"), 260, inked, check::contrast) > 0, expectFinding) << ink;
+    }
+}
+
 // A text on a box of a fixed page colour stands out on the backdrop; a text on the backdrop itself, or a box of the
 // colour around it, does not.
 TEST(LayoutAuditBox, FindsATextOnABoxOfAFixedColour) {
@@ -122,20 +149,7 @@ TEST(LayoutAuditBox, FindsATextOnABoxOfAFixedColour) {
         {"a style sheet's white", [](QLabel* label) { label->setStyleSheet(QStringLiteral("background: white;")); }, true},
         {"a style sheet's translucent tint", [](QLabel* label) { label->setStyleSheet(QStringLiteral("background: #20000000;")); }, false},
     };
-    for (const auto& c : cases) {
-        GradientWindow window;
-        window.resize(400, 120);
-        auto* label = new QLabel(QStringLiteral("Root folder"), &window);
-        label->setGeometry(40, 40, 200, 30);
-        c.dress(label);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        QTest::qWait(50);
-        int found = 0;
-        for (const Finding& f : auditWindow(&window))
-            if (f.check == check::box) ++found;
-        EXPECT_EQ(found > 0, c.expectFinding) << c.name;
-    }
+    for (const auto& c : cases) EXPECT_EQ(findingsOverGradient(QStringLiteral("Root folder"), 200, c.dress, check::box) > 0, c.expectFinding) << c.name;
 }
 
 // A scroll bar of the platform's kind is found; one whose style lays it over the content as the kit's does is not.
@@ -486,6 +500,41 @@ TEST(LayoutAuditCut, ReadsNothingUnderAPagePushedOverIt) {
         const std::vector<Finding> found = shownFindings(window, check::cut);
         EXPECT_EQ(!found.empty(), !pushed) << described(found).toStdString();
         EXPECT_EQ(hiddenUnderCover(under, &window), pushed);
+    }
+}
+
+// What an action brings (a form's error after a click on its button) is seen without scrolling: at the foot of a
+// scrolled form taller than its view it is not; at the form's top, or above the buttons outside the scrolled form, it is.
+TEST(LayoutAuditOutOfView, FindsWhatAnActionBroughtScrolledOutOfView) {
+    enum class At { formFoot, formTop, aboveButtons };
+    for (const auto& [name, at, expectFinding] : {std::tuple{"at the scrolled form's foot", At::formFoot, true},
+                                                  std::tuple{"at the scrolled form's top", At::formTop, false},
+                                                  std::tuple{"above the buttons", At::aboveButtons, false}}) {
+        QDialog dialog;
+        dialog.resize(300, 240);
+        auto* outer = new QVBoxLayout(&dialog);
+        auto* form = new QWidget;
+        auto* column = new QVBoxLayout(form);
+        auto* error = new QLabel(QStringLiteral("A name is needed"));
+        error->hide();
+        if (at == At::formTop) column->addWidget(error);
+        for (int i = 0; i < 14; ++i) column->addWidget(new QLabel(QStringLiteral("Field %1").arg(i)));
+        if (at == At::formFoot) column->addWidget(error);
+        auto* area = new QScrollArea;
+        area->setWidgetResizable(true);
+        area->setWidget(form);
+        outer->addWidget(area, 1);
+        if (at == At::aboveButtons) outer->addWidget(error);
+        outer->addWidget(new QPushButton(QStringLiteral("Next")));
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_GT(area->verticalScrollBar()->maximum(), 0) << "the form is taller than its view";
+        const ShownWords before = shownWords(&dialog);
+        error->show();
+        QTest::qWait(20);
+        const std::vector<Finding> found = auditBroughtInView(&dialog, before);
+        EXPECT_EQ(!found.empty(), expectFinding) << name << ": " << described(found).toStdString();
+        for (const Finding& f : found) EXPECT_EQ(f.text, QStringLiteral("A name is needed")) << name;
     }
 }
 

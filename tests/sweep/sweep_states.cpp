@@ -21,6 +21,7 @@
 #include "shell/app_nav_shell.h"
 #include "shell/app_shell.h"
 #include "support/run_task.h"
+#include "testserver/data/music_compat_library.h"
 #include "testserver/data/photo_library.h"
 #include "testserver/routes/accounts_book.h"
 #include "testserver/routes/photo_ai_state.h"
@@ -127,6 +128,17 @@ void seedContent(testserver::TestServer& server, SettingsStore& settings, const 
         runTask(PlayPreferences(settings).savePreset(QStringLiteral("original")));
         // A library grid keeps its scale in the application's store, as the program's shell has it.
         runTask(SettingsStore::instance().setString(videoListScaleKey(QLatin1String(kFilmLibrary)), Json(videoPosterScalePercent(kVideoMinPosterScale))));
+    }
+    if (app == QLatin1String("music")) {
+        // Every song the stand-in holds has a timed lyric: the full player's stage shows its lines, the one being sung
+        // among them, for the song the sweep plays.
+        std::lock_guard lock(server.state().mutex);
+        auto& library = server.state().slot<testserver::MusicCompatLibrary>();
+        for (const testserver::CompatTrack& track : library.tracks) {
+            if (track.showType == "series" || track.title.empty()) continue;
+            library.lyrics.try_emplace(track.fullPath(), "[00:00.00]" + track.title + ", the harbour lights come on\n[00:01.00]The tide turns under the pier\n"
+                                                         "[00:02.00]We sing it once again\n[00:03.00]And the boats go out at dawn");
+        }
     }
     if (app == QLatin1String("accounts")) {
         server.createUser(QLatin1String(kShortNamedUser), QStringLiteral("pw-tavi-123"), false);
