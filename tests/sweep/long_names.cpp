@@ -7,12 +7,14 @@
 #include "testserver/data/news_podcast.h"
 #include "testserver/data/photo_library.h"
 #include "testserver/data/video_library.h"
+#include "testserver/data/watch_list.h"
 #include "testserver/file_tree.h"
 #include "testserver/routes/accounts_book.h"
 #include "testserver/routes/photo_route_support.h"
 #include "testserver/test_server.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace nas::sweep {
@@ -29,6 +31,12 @@ constexpr auto kLongToken = "客厅播放器LivingRoomPlayer_北岸家庭媒体�
 constexpr auto kLongFilm = "港湾灯火HarborLights夜航档案_TheNightfallChronicles第三部完整导演剪辑版UHD";
 constexpr auto kLongTrack = "北岸夜曲NorthShoreNocturne_第二乐章SecondMovement现场录音LiveAtHarborHall";
 constexpr auto kLongEpisode = "AI早报第四十五期_MorningBriefingNo45关于港湾城市的长名称测试LongTitleEdition";
+// Tracker releases as sites name them, and the reasons a filter gives for leaving one out (a known reason with the
+// word it matched, and one the client does not know, shown as the server wrote it).
+constexpr const char* kLongReleases[] = {"港湾灯火HarborLights夜航档案.S03.2160p.BluRay.DV-北岸字幕组NorthShoreSubs",
+                                         "北岸夜曲NorthShoreNocturne.2019.1080p.WEB-DL.H265-港湾影视HarborFilm"};
+constexpr const char* kLongExclusions[] = {"EXCLUDED_KEYWORD: 枪版CAM_TeleSync抢先版HDTS_港湾灯火HarborLights夜航档案第三季非官方录制版本不收录",
+                                           "RULE_MISMATCH: 本站要求官方字幕OfficialSubtitlesOnly_此资源仅含机翻字幕MachineSubs"};
 constexpr int kManyFiles = 250;
 constexpr std::int64_t kTakenAt = 1700000000000;
 
@@ -90,6 +98,14 @@ void seedEpisode(testserver::TestServer& server) {
     podcast.episodes.insert(podcast.episodes.begin(), std::move(copy));
 }
 
+// A tracker search answers these releases, as many left out by the filter as kept, each with a long reason.
+void seedReleases(testserver::TestServer& server) {
+    auto& knobs = server.state().slot<testserver::TrackerKnobs>();
+    knobs.previewResults = 3;
+    knobs.releaseTitles.assign(std::begin(kLongReleases), std::end(kLongReleases));
+    knobs.excludedReasons.assign(std::begin(kLongExclusions), std::end(kLongExclusions));
+}
+
 // The folder of 250 files, opened as a tap on it opens it.
 bool openManyFolder(AppShell& shell) {
     QWidget* app = shell.pageFor(QStringLiteral("files"));
@@ -130,6 +146,7 @@ void seedLongNames(testserver::TestServer& server, const QString& app) {
     if (app == QLatin1String("video")) seedFilm(server);
     if (app == QLatin1String("music")) seedTrack(server);
     if (app == QLatin1String("blog")) seedEpisode(server);
+    if (app == QLatin1String("discover")) seedReleases(server);
     if (app == QLatin1String("accounts")) {
         server.createUser(QString::fromUtf8(kLongUser), QStringLiteral("pw-long-123"), false);
         // A token of the user whose detail the sweep shows.
