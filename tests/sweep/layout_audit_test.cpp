@@ -22,6 +22,7 @@
 #include <QSlider>
 #include <QStyleFactory>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -439,6 +440,31 @@ TEST(LayoutAuditCut, ReadsNothingUnderAPagePushedOverIt) {
         const std::vector<Finding> found = shownFindings(window, check::cut);
         EXPECT_EQ(!found.empty(), !pushed) << described(found).toStdString();
         EXPECT_EQ(hiddenUnderCover(under, &window), pushed);
+    }
+}
+
+// A text held to two lines that writes a third below them is cut, though no line crosses the room's edge; the kit's
+// label held to two lines ends the second in an ellipsis and is not.
+TEST(LayoutAuditCut, FindsALineWrittenWhollyBelowItsRoom) {
+    const QString text = QStringLiteral("· 北岸夜曲NorthShoreNocturne.2019.1080p.WEB-DL.H265-港湾影视HarborFilm · Example Team · 1.86 GB · 命中排除关键词（枪版CAM_TeleSync抢先版HDTS）");
+    for (const bool kit : {false, true}) {
+        QWidget window;
+        window.resize(300, 120);
+        auto* column = new QVBoxLayout(&window);
+        QLabel* label = nullptr;
+        if (kit) {
+            auto* elided = new ui::NasElidedLabel(text, ui::NasTextColor::onSurface());
+            elided->setWrapping(true);
+            label = elided;
+        } else {
+            label = new QLabel(text);
+            label->setWordWrap(true);
+        }
+        label->setMaximumHeight(label->fontMetrics().lineSpacing() * 2 + 2);
+        column->addWidget(label);
+        column->addStretch(1);
+        const std::vector<Finding> found = shownFindings(window, check::cut);
+        EXPECT_EQ(!found.empty(), !kit) << described(found).toStdString();
     }
 }
 

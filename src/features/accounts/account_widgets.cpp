@@ -26,7 +26,9 @@ ClampedLabel::ClampedLabel(const QString& text, int pixelSize, ui::NasTextColor 
     f.setPixelSize(pixelSize);
     setFont(f);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Its height is what its lines take at its width: a fixed height would hold it to its size hint's one line, and
+    // a layout would place the lines after the first below it.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }

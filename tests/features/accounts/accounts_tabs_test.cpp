@@ -22,6 +22,9 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QVBoxLayout>
+#include <QTest>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -59,6 +62,26 @@ protected:
         return titles;
     }
 };
+
+// A row whose subtitle takes two lines at the list's width stands as tall as both, and the subtitle shows both: it
+// stood one line tall, the second drawn below it out of sight (a token's "used · expires" line in English at 420 px).
+TEST(AccountRowTest, ASubtitleOnTwoLinesShowsBoth) {
+    QWidget list;
+    auto* column = new QVBoxLayout(&list);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* row = new AccountRow(QStringLiteral("Living room player"), QStringLiteral("* · created 2026-12-18 05:55 · never used · expires 2027-01-17 05:55"),
+                               {.icon = ui::NasIcon::vpnKey, .subtitleLines = 2}, new QPushButton(QStringLiteral("Revoke")));
+    column->addWidget(row);
+    column->addStretch(1);
+    list.resize(340, 300);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    auto* subtitle = row->findChild<ClampedLabel*>(QStringLiteral("rowSubtitle"));
+    ASSERT_TRUE(subtitle);
+    ASSERT_GT(subtitle->fontMetrics().horizontalAdvance(subtitle->text()), subtitle->width()) << "the subtitle fits one line";
+    EXPECT_GE(subtitle->height(), 2 * subtitle->fontMetrics().lineSpacing());
+    EXPECT_GE(row->height(), subtitle->geometry().bottom());
+}
 
 TEST_F(AccountsTabsTest, TwoFactorOnWithARealCodeThenOff) {
     addUser("bea");
