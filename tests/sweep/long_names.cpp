@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <string>
 
 namespace nas::sweep {
@@ -30,6 +31,7 @@ constexpr auto kLongAlbum = "北岸相册_NorthShoreAlbum_2019至2024年夏日�
 constexpr auto kLongToken = "客厅播放器LivingRoomPlayer_北岸家庭媒体中心NorthShoreMediaCentre长期令牌";
 constexpr auto kLongFilm = "港湾灯火HarborLights夜航档案_TheNightfallChronicles第三部完整导演剪辑版UHD";
 constexpr auto kLongTrack = "北岸夜曲NorthShoreNocturne_第二乐章SecondMovement现场录音LiveAtHarborHall";
+constexpr auto kLongMusicAlbum = "港湾音乐厅HarborHall现场全集_TheCompleteLiveRecordings2019至2024年珍藏版";
 constexpr auto kLongEpisode = "AI早报第四十五期_MorningBriefingNo45关于港湾城市的长名称测试LongTitleEdition";
 // Tracker releases as sites name them, and the reasons a filter gives for leaving one out (a known reason with the
 // word it matched, and one the client does not know, shown as the server wrote it).
@@ -73,9 +75,25 @@ void seedFilm(testserver::TestServer& server) {
     library.items.insert(library.items.begin(), std::move(copy));
 }
 
-// A song with a long title and file name, first in the songs list.
+// The album first in the albums' grid, named long: the grid lists the albums with the most songs first, and of
+// those the one whose songs come first.
+void seedMusicAlbum(testserver::MusicCompatLibrary& library) {
+    const auto listed = [](const testserver::CompatTrack& t) { return t.id > 0 && t.showType.empty() && !t.album.empty(); };
+    std::map<std::string, int> counts;
+    int most = 0;
+    for (const auto& t : library.tracks)
+        if (listed(t)) most = std::max(most, ++counts[t.album]);
+    const auto first = std::find_if(library.tracks.begin(), library.tracks.end(), [&](const auto& t) { return listed(t) && counts[t.album] == most; });
+    if (first == library.tracks.end()) return;
+    const std::string name = first->album;
+    for (auto& t : library.tracks)
+        if (t.album == name) t.album = kLongMusicAlbum;
+}
+
+// A song with a long title and file name, first in the songs list, and an album with a long name.
 void seedTrack(testserver::TestServer& server) {
     auto& library = server.state().slot<testserver::MusicCompatLibrary>();
+    seedMusicAlbum(library);
     const auto song = std::find_if(library.tracks.begin(), library.tracks.end(), [](const testserver::CompatTrack& t) { return t.id > 0 && t.showType.empty(); });
     if (song == library.tracks.end()) return;
     testserver::CompatTrack copy = *song;

@@ -7,6 +7,7 @@
 #include "nas_ui/theme/style_scope.h"
 
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -60,6 +61,39 @@ void keepLinesWhole(QLabel* label) {
 // Whether a wrapping label was given fewer lines than its text may take.
 bool capped(const QLabel* label) { return label->maximumHeight() < QWIDGETSIZE_MAX; }
 
+// `text` wrapped at words onto lines of `width` pixels, a word wider than a line broken where the line ends (a name
+// run together without a space): each line as drawn.
+QStringList wrappedLines(const QString& given, const QFont& font, int width) {
+    QStringList lines;
+    // A line break of the text ends a line, as the painter takes it.
+    const QString text = QString(given).replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1, width));
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// The lines a word wider than its line adds to a text wrapped at words only, as a plain label measures it.
+int linesOfLongWords(const QString& text, const QFont& font, int width) {
+    if (width <= 0 || text.isEmpty()) return 0;
+    QTextLayout atWords(QString(text).replace(u'\n', QChar::LineSeparator), font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    atWords.setTextOption(option);
+    int wordLines = 0;
+    atWords.beginLayout();
+    for (QTextLine line = atWords.createLine(); line.isValid(); line = atWords.createLine(), ++wordLines) line.setLineWidth(width);
+    atWords.endLayout();
+    return std::max(0, int(wrappedLines(text, font, width).size()) - wordLines);
+}
+
 }  // namespace
 
 NasElidedLabel* makeLabel(const QString& text, int pixelSize, QFont::Weight weight, NasTextColor color,
@@ -97,7 +131,10 @@ int NasElidedLabel::heightForWidth(int width) const {
             known.dpi == logicalDpiY() && known.margins == margins && known.text == text() && known.font == font())
             return known.height;
     }
-    const int height = QLabel::heightForWidth(width);
+    int height = QLabel::heightForWidth(width);
+    // A word wider than a line is broken where the line ends (see paintEvent), on lines of its own.
+    if (wordWrap() && height >= 0 && !capped(this))
+        height += linesOfLongWords(text(), font(), width - margins.left() - margins.right() - 2 * margin()) * fontMetrics().lineSpacing();
     laidOut_[nextLaidOut_] = {width, text(), font(), margins, margin(), indent(), logicalDpiY(), wordWrap(), height};
     nextLaidOut_ = (nextLaidOut_ + 1) % laidOut_.size();
     return height;
@@ -119,7 +156,8 @@ void NasElidedLabel::paintEvent(QPaintEvent*) {
         return;
     }
     if (wordWrap()) {
-        painter.drawText(area, static_cast<int>(alignment()) | Qt::TextWordWrap, text());
+        // Wrapped at words, a word wider than a line broken at the line's end: never a word past its side.
+        painter.drawText(area, static_cast<int>(alignment()), wrappedLines(text(), font(), area.width()).join(u'\n'));
         keepLinesWhole(this);
         return;
     }
