@@ -54,7 +54,12 @@ Scrolls scrollsOf(const QWidget* viewport) {
     const auto* area = qobject_cast<const QAbstractScrollArea*>(viewport->parentWidget());
     if (!area) return {};
     const auto ranged = [](const QScrollBar* bar) { return bar && bar->maximum() > bar->minimum(); };
-    return {ranged(area->horizontalScrollBar()), ranged(area->verticalScrollBar())};
+    // A view that scrolls down with its sideways bar turned off is not scrolled across by a user: content wider than
+    // it (a column held narrower than what it holds) is cut at its side. A strip that scrolls only sideways (a row of
+    // chips, moved by the wheel) is.
+    const bool across = ranged(area->horizontalScrollBar()) &&
+                        (area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff || area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff);
+    return {across, ranged(area->verticalScrollBar())};
 }
 
 QRectF clipUnscrolled(const QRectF& room, const QRectF& by, Scrolls scrolled) {

@@ -324,6 +324,28 @@ TEST(LayoutAuditEllipsis, FindsALabelElidedBesideRoomInARowAroundIt) {
     }
 }
 
+// A column that scrolls down with its sideways bar off, holding a row wider than itself, cuts the row at its side; the
+// same column with its sideways bar as needed scrolls across to it.
+TEST(LayoutAuditCut, AColumnThatScrollsOnlyDownCutsWhatIsWiderThanIt) {
+    for (const Qt::ScrollBarPolicy across : {Qt::ScrollBarAlwaysOff, Qt::ScrollBarAsNeeded}) {
+        QWidget window;
+        window.resize(300, 200);
+        auto* column = new QScrollArea(&window);
+        column->setGeometry(20, 20, 160, 150);
+        column->setHorizontalScrollBarPolicy(across);
+        column->setWidgetResizable(true);
+        auto* content = new QWidget;
+        auto* rows = new QVBoxLayout(content);
+        auto* title = new QLabel(QStringLiteral("港湾音乐厅HarborHall现场全集_TheCompleteLiveRecordings"));
+        title->setMinimumWidth(title->sizeHint().width());
+        rows->addWidget(title);
+        rows->addStretch(1);
+        column->setWidget(content);
+        const std::vector<Finding> found = shownFindings(window, check::cut);
+        EXPECT_EQ(!found.empty(), across == Qt::ScrollBarAlwaysOff) << described(found).toStdString();
+    }
+}
+
 // A drop-down draws its value in its own room: drawn past it without an ellipsis it is cut. A text field's text
 // scrolls under its edges while it is typed, and is not.
 TEST(LayoutAuditCut, FindsTextCutInADropDownButNotInATextField) {

@@ -118,8 +118,11 @@ void NasElidedLabel::setTextColor(NasTextColor color) {
 }
 
 QSize NasElidedLabel::minimumSizeHint() const {
-    if (wordWrap()) return QLabel::minimumSizeHint();
-    return {0, QLabel::minimumSizeHint().height()};
+    if (!wordWrap()) return {0, QLabel::minimumSizeHint().height()};
+    // A word wider than a line is broken where the line ends (see paintEvent): the longest word (a name run together)
+    // does not hold the label, nor what holds it, wider than the room it has.
+    const QSize least = QLabel::minimumSizeHint();
+    return {std::min(least.width(), fontMetrics().averageCharWidth() * kLeastWrappedCharacters), least.height()};
 }
 
 int NasElidedLabel::heightForWidth(int width) const {
