@@ -1,13 +1,8 @@
 #include "nas_ui/paint/text_label.h"
 
-#include "nas_ui/controls/nas_pressable.h"
-
 #include "support/painted_text.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -103,33 +98,4 @@ TEST(TextLabel, AWordWiderThanALineIsBrokenOntoLinesOfItsOwn) {
         EXPECT_EQ(painted.texts().join(QString()).remove(u' '), QString(text).remove(u' '));
         for (const QString& part : painted.texts()) EXPECT_LE(label->fontMetrics().horizontalAdvance(part), kWidth) << part.toStdString();
     }
-}
-
-// A pressable row holding a long name and a button, in a column narrower than the name, keeps within the column:
-// the name ends in an ellipsis and the button stays in view (a row's least width is its content's, not its hint).
-TEST(TextLabel, ALongNameInAPressableRowKeepsTheRowsButtonInView) {
-    class Row : public NasPressable {
-    public:
-        Row() : NasPressable({}) {}
-
-    protected:
-        void paintEvent(QPaintEvent*) override {}
-    };
-    QWidget column;
-    auto* rows = new QVBoxLayout(&column);
-    rows->setContentsMargins(0, 0, 0, 0);
-    auto* row = new Row;
-    auto* line = new QHBoxLayout(row);
-    auto* name = makeLabel(QStringLiteral("北岸相册_NorthShoreAlbum_2019至2024年夏日旅行FamilyTrip与海边SeasideMemories"), 14, QFont::Medium, NasTextColor::onSurface());
-    line->addWidget(name, 1);
-    auto* button = new QPushButton(QStringLiteral("⋮"));
-    line->addWidget(button);
-    rows->addWidget(row);
-    rows->addStretch(1);
-    column.resize(300, 200);
-    column.show();
-    QApplication::processEvents();
-    EXPECT_LE(row->width(), column.width());
-    EXPECT_LE(button->geometry().right(), column.width());
-    EXPECT_LT(name->width(), name->sizeHint().width());
 }

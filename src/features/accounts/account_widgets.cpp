@@ -103,6 +103,9 @@ QString AccountRow::subtitle() const { return _subtitle->text(); }
 
 TapRow::TapRow(std::function<void()> onTap, QWidget* parent) : ui::NasPressable(std::move(onTap), parent) {
     setFocusPolicy(Qt::TabFocus);
+    // A row gives way to its room down to its content's least width, not only to its size hint as a button does: a
+    // long name in it ends in an ellipsis instead of pushing what stands beside it past the window.
+    setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
 }
 
 void TapRow::paintEvent(QPaintEvent*) {

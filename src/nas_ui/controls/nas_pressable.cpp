@@ -7,10 +7,6 @@ namespace nas::ui {
 NasPressable::NasPressable(std::function<void()> onPressed, QWidget* parent)
     : QAbstractButton(parent), hover_(new NasTween(this)) {
     setCursor(Qt::PointingHandCursor);
-    // A row or tile that holds a layout gives way to its room as far as its content's least width, not only down to
-    // its size hint as a button does: a long name in it ends in an ellipsis instead of pushing the row's buttons past
-    // the window.
-    setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
     connect(this, &QAbstractButton::clicked, this, [this] {
         // Copy first: the callback may delete this button.
         auto callback = onPressed_;

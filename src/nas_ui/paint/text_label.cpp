@@ -61,22 +61,11 @@ void keepLinesWhole(QLabel* label) {
 // Whether a wrapping label was given fewer lines than its text may take.
 bool capped(const QLabel* label) { return label->maximumHeight() < QWIDGETSIZE_MAX; }
 
-// `text` wrapped at words onto lines of `width` pixels, a word wider than a line broken where the line ends (a name
-// run together without a space): each line as drawn.
-QStringList wrappedLines(const QString& given, const QFont& font, int width) {
-    QStringList lines;
-    // A line break of the text ends a line, as the painter takes it.
-    const QString text = QString(given).replace(u'\n', QChar::LineSeparator);
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(std::max(1, width));
-        lines << text.mid(line.textStart(), line.textLength()).trimmed();
-    }
-    layout.endLayout();
+// A label's text as drawn on lines of `width` pixels: wrapped at words, a word wider than a line broken where
+// the line ends, a line break of the text ending a line as the painter takes it.
+QStringList wrappedLinesOf(const QString& text, const QFont& font, int width) {
+    QStringList lines = wrappedLines(QString(text).replace(u'\n', QChar::LineSeparator), font, width);
+    for (QString& line : lines) line = line.trimmed();
     return lines;
 }
 
@@ -91,7 +80,7 @@ int linesOfLongWords(const QString& text, const QFont& font, int width) {
     atWords.beginLayout();
     for (QTextLine line = atWords.createLine(); line.isValid(); line = atWords.createLine(), ++wordLines) line.setLineWidth(width);
     atWords.endLayout();
-    return std::max(0, int(wrappedLines(text, font, width).size()) - wordLines);
+    return std::max(0, int(wrappedLinesOf(text, font, width).size()) - wordLines);
 }
 
 }  // namespace
@@ -160,7 +149,7 @@ void NasElidedLabel::paintEvent(QPaintEvent*) {
     }
     if (wordWrap()) {
         // Wrapped at words, a word wider than a line broken at the line's end: never a word past its side.
-        painter.drawText(area, static_cast<int>(alignment()), wrappedLines(text(), font(), area.width()).join(u'\n'));
+        painter.drawText(area, static_cast<int>(alignment()), wrappedLinesOf(text(), font(), area.width()).join(u'\n'));
         keepLinesWhole(this);
         return;
     }

@@ -16,10 +16,12 @@
 #include "nas_ui/inputs/nas_floating_chips.h"
 #include "nas_ui/inputs/nas_search_field.h"
 #include "nas_ui/inputs/nas_text_controller.h"
+#include "nas_ui/paint/text_label.h"
 #include "testserver/routes/accounts_book.h"
 #include "testserver/tokens.h"
 #include "testserver/totp.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -81,6 +83,28 @@ TEST(AccountRowTest, ASubtitleOnTwoLinesShowsBoth) {
     ASSERT_GT(subtitle->fontMetrics().horizontalAdvance(subtitle->text()), subtitle->width()) << "the subtitle fits one line";
     EXPECT_GE(subtitle->height(), 2 * subtitle->fontMetrics().lineSpacing());
     EXPECT_GE(row->height(), subtitle->geometry().bottom());
+}
+
+// A tap row holding a long name and a button, in a column narrower than the name, keeps within the column: the name
+// ends in an ellipsis and the button stays in view (a row's least width is its content's, not its size hint).
+TEST(AccountRowTest, ALongNameInATapRowKeepsItsButtonInView) {
+    QWidget column;
+    auto* rows = new QVBoxLayout(&column);
+    rows->setContentsMargins(0, 0, 0, 0);
+    auto* row = new TapRow([] {});
+    auto* line = new QHBoxLayout(row);
+    auto* name = ui::makeLabel(QStringLiteral("northshore_家庭媒体中心管理员_livingroom_mediaplayer_2024"), 14, QFont::Medium, ui::NasTextColor::onSurface());
+    line->addWidget(name, 1);
+    auto* button = new QPushButton(QStringLiteral("Revoke"));
+    line->addWidget(button);
+    rows->addWidget(row);
+    rows->addStretch(1);
+    column.resize(300, 200);
+    column.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&column));
+    EXPECT_LE(column.width(), 300);
+    EXPECT_LE(button->geometry().right(), row->width());
+    EXPECT_LT(name->width(), name->sizeHint().width());
 }
 
 TEST_F(AccountsTabsTest, TwoFactorOnWithARealCodeThenOff) {
