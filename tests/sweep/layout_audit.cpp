@@ -61,7 +61,12 @@ Scrolls scrollsOf(const QWidget* viewport) {
     const auto* area = qobject_cast<const QAbstractScrollArea*>(viewport->parentWidget());
     if (!area) return {};
     const auto ranged = [](const QScrollBar* bar) { return bar && bar->maximum() > bar->minimum(); };
-    return {ranged(area->horizontalScrollBar()), ranged(area->verticalScrollBar())};
+    // A view that scrolls down with its sideways bar turned off is not scrolled across by a user: content wider than
+    // it (a column held narrower than what it holds) is cut at its side. A strip that scrolls only sideways (a row of
+    // chips, moved by the wheel) is.
+    const bool across = ranged(area->horizontalScrollBar()) &&
+                        (area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff || area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff);
+    return {across, ranged(area->verticalScrollBar())};
 }
 
 QRectF clipUnscrolled(const QRectF& room, const QRectF& by, Scrolls scrolled) {
@@ -155,6 +160,19 @@ QString rectText(const QRectF& r) {
     return QStringLiteral("%1,%2 %3x%4").arg(std::lround(r.x())).arg(std::lround(r.y())).arg(std::lround(r.width())).arg(std::lround(r.height()));
 }
 
+// A line of a wrapped text drawn wholly below its room, right under a line of the same text that shows (a label held
+// to two lines that writes a third): the text goes on where nothing of it shows, and the line above ends without an
+// ellipsis.
+bool droppedLine(const PaintedMark& line, const std::vector<PaintedMark>& marks) {
+    const QRectF& room = line.room;
+    if (line.rect.top() < room.bottom() - kCutSlackDown || line.rect.top() > room.bottom() + line.rect.height()) return false;
+    return std::any_of(marks.begin(), marks.end(), [&](const PaintedMark& above) {
+        return &above != &line && above.kind == PaintedMark::Kind::text && !above.isGlyph() && above.room == room && above.font == line.font &&
+               above.rect.intersects(room) && above.rect.bottom() <= line.rect.top() + 1 && above.rect.bottom() >= line.rect.top() - line.rect.height() &&
+               above.rect.left() < line.rect.right() && line.rect.left() < above.rect.right();
+    });
+}
+
 // Text wider or taller than the room it is drawn in, without an ellipsis. Edges of a scrolled view are not a cut:
 // rows scroll past them.
 void checkCut(const Placed& p, std::vector<Finding>& out) {
@@ -163,7 +181,13 @@ void checkCut(const Placed& p, std::vector<Finding>& out) {
     for (const PaintedMark& mark : p.marks) {
         if (mark.kind != PaintedMark::Kind::text || mark.isGlyph() || mark.elided()) continue;
         const QRectF& room = mark.room;
-        if (!room.intersects(mark.rect)) continue;
+        if (!room.intersects(mark.rect)) {
+            if (!view.down && droppedLine(mark, p.marks))
+                out.push_back(finding(check::cut, p.widget, mark.text,
+                                      QStringLiteral("a line of the text at %1 lies wholly below its room %2, under a line that shows without an ellipsis")
+                                          .arg(rectText(mark.rect), rectText(room))));
+            continue;
+        }
         const auto atViewEdge = [](bool scrolls, double edge, double viewEdge) { return scrolls && std::abs(edge - viewEdge) <= 1; };
         QStringList sides;
         if (mark.rect.left() < room.left() - kCutSlack && !atViewEdge(view.across, room.left(), p.geometry.left())) sides << "left";
@@ -174,6 +198,30 @@ void checkCut(const Placed& p, std::vector<Finding>& out) {
             out.push_back(finding(check::cut, p.widget, mark.text,
                                   QStringLiteral("text %1 in room %2, cut at the %3").arg(rectText(mark.rect), rectText(room), sides.join(u'/'))));
     }
+}
+
+// A label that draws only the first part of its text and ends what it draws without an ellipsis: the lines past its
+// height are left out whole (a label held to two lines whose text needs three or more).
+void checkLabelDrawsPart(const Placed& p, std::vector<Finding>& out) {
+    const auto* label = qobject_cast<const QLabel*>(p.widget);
+    if (!label || label->text().isEmpty() || label->textFormat() == Qt::RichText ||
+        (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())))
+        return;
+    QString drawn;
+    const PaintedMark* last = nullptr;
+    for (const PaintedMark& mark : p.marks) {
+        if (mark.kind != PaintedMark::Kind::text || mark.isGlyph()) continue;
+        drawn += mark.text;
+        last = &mark;
+    }
+    if (!last || last->elided()) return;
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QString shown = QString(drawn).remove(blanks), whole = QString(label->text()).remove(blanks);
+    if (shown.size() < whole.size() && whole.startsWith(shown))
+        out.push_back(finding(check::cut, p.widget, label->text(),
+                              QStringLiteral("draws %1 of the %2 characters of its text and ends without an ellipsis: the rest lies past its room")
+                                  .arg(shown.size())
+                                  .arg(whole.size())));
 }
 
 // The items of `layout`, itself first, that lead down to `widget` (its own item last); empty when it does not hold it.
@@ -780,6 +828,7 @@ std::vector<Finding> auditWindow(QWidget* top, const LanguageLeftovers* leftover
     for (const Placed& p : placed) {
         checkOutside(p, window, out);
         checkCut(p, out);
+        checkLabelDrawsPart(p, out);
         checkEllipsis(p, out);
         checkCrowded(p, out);
         checkSmall(p, out);

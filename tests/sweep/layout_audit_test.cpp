@@ -26,6 +26,7 @@
 #include <QSlider>
 #include <QStyleFactory>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -340,6 +341,28 @@ TEST(LayoutAuditEllipsis, FindsALabelElidedBesideRoomInARowAroundIt) {
     }
 }
 
+// A column that scrolls down with its sideways bar off, holding a row wider than itself, cuts the row at its side; the
+// same column with its sideways bar as needed scrolls across to it.
+TEST(LayoutAuditCut, AColumnThatScrollsOnlyDownCutsWhatIsWiderThanIt) {
+    for (const Qt::ScrollBarPolicy across : {Qt::ScrollBarAlwaysOff, Qt::ScrollBarAsNeeded}) {
+        QWidget window;
+        window.resize(300, 200);
+        auto* column = new QScrollArea(&window);
+        column->setGeometry(20, 20, 160, 150);
+        column->setHorizontalScrollBarPolicy(across);
+        column->setWidgetResizable(true);
+        auto* content = new QWidget;
+        auto* rows = new QVBoxLayout(content);
+        auto* title = new QLabel(QStringLiteral("港湾音乐厅HarborHall现场全集_TheCompleteLiveRecordings"));
+        title->setMinimumWidth(title->sizeHint().width());
+        rows->addWidget(title);
+        rows->addStretch(1);
+        column->setWidget(content);
+        const std::vector<Finding> found = shownFindings(window, check::cut);
+        EXPECT_EQ(!found.empty(), across == Qt::ScrollBarAlwaysOff) << described(found).toStdString();
+    }
+}
+
 // A drop-down draws its value in its own room: drawn past it without an ellipsis it is cut. A text field's text
 // scrolls under its edges while it is typed, and is not.
 TEST(LayoutAuditCut, FindsTextCutInADropDownButNotInATextField) {
@@ -535,6 +558,31 @@ TEST(LayoutAuditOutOfView, FindsWhatAnActionBroughtScrolledOutOfView) {
         const std::vector<Finding> found = auditBroughtInView(&dialog, before);
         EXPECT_EQ(!found.empty(), expectFinding) << name << ": " << described(found).toStdString();
         for (const Finding& f : found) EXPECT_EQ(f.text, QStringLiteral("A name is needed")) << name;
+    }
+}
+
+// A text held to two lines that writes a third below them is cut, though no line crosses the room's edge; the kit's
+// label held to two lines ends the second in an ellipsis and is not.
+TEST(LayoutAuditCut, FindsALineWrittenWhollyBelowItsRoom) {
+    const QString text = QStringLiteral("· 北岸夜曲NorthShoreNocturne.2019.1080p.WEB-DL.H265-港湾影视HarborFilm · Example Team · 1.86 GB · 命中排除关键词（枪版CAM_TeleSync抢先版HDTS）");
+    for (const bool kit : {false, true}) {
+        QWidget window;
+        window.resize(300, 120);
+        auto* column = new QVBoxLayout(&window);
+        QLabel* label = nullptr;
+        if (kit) {
+            auto* elided = new ui::NasElidedLabel(text, ui::NasTextColor::onSurface());
+            elided->setWrapping(true);
+            label = elided;
+        } else {
+            label = new QLabel(text);
+            label->setWordWrap(true);
+        }
+        label->setMaximumHeight(label->fontMetrics().lineSpacing() * 2 + 2);
+        column->addWidget(label);
+        column->addStretch(1);
+        const std::vector<Finding> found = shownFindings(window, check::cut);
+        EXPECT_EQ(!found.empty(), !kit) << described(found).toStdString();
     }
 }
 

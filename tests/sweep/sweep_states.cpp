@@ -6,6 +6,7 @@
 #include "core/play_preferences.h"
 #include "features/accounts/accounts_page.h"
 #include "features/discover/core/discover_controller.h"
+#include "features/discover/pt/pt_tab.h"
 #include "features/photo/memories/photo_on_this_day_page.h"
 #include "features/music/player_views/dock/marquee_text.h"
 #include "features/music/player_views/dock/player_bar_parts.h"
@@ -28,6 +29,7 @@
 #include "testserver/test_server.h"
 
 #include <QDateTime>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
@@ -120,6 +122,25 @@ bool showSmallPosters(AppShell& shell) {
     });
 }
 
+// The tracker tab's search as a user makes it: a keyword typed into its field and Enter; done once the answer shows.
+bool searchTrackers(AppShell& shell) {
+    QWidget* area = shell.pageFor(QStringLiteral("discover"));
+    auto* nav = area ? area->findChild<AppNavShell*>() : nullptr;
+    if (!nav) return false;
+    nav->select(QStringLiteral("pt"));
+    discover::PtTab* tab = nullptr;
+    const auto shown = [&] {
+        for (auto* t : area->findChildren<discover::PtTab*>())
+            if (t->isVisible()) tab = t;
+        return tab != nullptr;
+    };
+    if (!spinUntil(shown)) return false;
+    QTest::keyClicks(tab->searchField(), QStringLiteral("Harbor Lights"));
+    QTest::keyClick(tab->searchField(), Qt::Key_Return);
+    const auto& controller = discover::DiscoverController::ensureRegistered();
+    return spinUntil([&] { return !controller.searching() && !controller.ptResults().empty() && !controller.ptExcluded().empty(); });
+}
+
 }  // namespace
 
 void seedContent(testserver::TestServer& server, SettingsStore& settings, const QString& app) {
@@ -170,11 +191,9 @@ std::vector<SweepView> viewsBeyondEntries(const QString& app, int width) {
 }
 
 bool bringContent(AppShell& shell, const QString& app) {
-    // Tracker results come only after a search: one is made, so that the tracker tab shows its result cards.
-    if (app == QLatin1String("discover")) {
-        runTask(discover::DiscoverController::ensureRegistered().runSearch(QStringLiteral("Harbor Lights")));
-        return true;
-    }
+    // Tracker results come only after a search: one is made, so that the tracker tab shows its result cards and, below
+    // them, the releases its filter left out.
+    if (app == QLatin1String("discover")) return searchTrackers(shell);
     // The dock shows only while a track plays: every music page is then seen with it at its foot.
     if (app == QLatin1String("music")) return playTrackWithoutArtist(shell);
     return true;
