@@ -293,6 +293,21 @@ void checkEllipsis(const Placed& p, std::vector<Finding>& out) {
                               QStringLiteral("needs %1 px more, a row around it leaves %2 px free").arg(needed).arg(free)));
 }
 
+// A button (the kit's, or any control painting its own label) that cuts its label with an ellipsis: an action's word
+// is never read in part. The label fits, the button wraps to a row of its own, or it becomes an icon button that gives
+// the whole word as its tooltip and accessible name. A label that ends in an ellipsis itself ("Rename…") is whole.
+void checkButtonEllipsis(const Placed& p, std::vector<Finding>& out) {
+    const auto* button = qobject_cast<const QAbstractButton*>(p.widget);
+    if (!button) return;
+    const QString own = button->text().trimmed();
+    for (const PaintedMark& mark : p.marks) {
+        if (mark.kind != PaintedMark::Kind::text || mark.isGlyph() || !mark.elided() || mark.text.trimmed() == own) continue;
+        out.push_back(finding(check::ellipsis, p.widget, mark.text,
+                              own.isEmpty() ? QStringLiteral("a button's label cut with an ellipsis")
+                                            : QStringLiteral("a button's label \"%1\" cut with an ellipsis").arg(own)));
+    }
+}
+
 // Where a mark shows: a text's box holds its line's leading, and only its middle is ink.
 QRectF inkOf(const PaintedMark& mark) {
     QRectF r = mark.rect;
@@ -830,6 +845,7 @@ std::vector<Finding> auditWindow(QWidget* top, const LanguageLeftovers* leftover
         checkCut(p, out);
         checkLabelDrawsPart(p, out);
         checkEllipsis(p, out);
+        checkButtonEllipsis(p, out);
         checkCrowded(p, out);
         checkSmall(p, out);
         checkBox(p, image, out);

@@ -25,7 +25,7 @@ struct Finding {
 namespace check {
 inline const QString outside = QStringLiteral("outside");      // past the window (a dialog: the screen or its window)
 inline const QString cut = QStringLiteral("cut");              // text wider or taller than its room, without ellipsis
-inline const QString ellipsis = QStringLiteral("ellipsis");    // an ellipsis where the text had room or kept nothing
+inline const QString ellipsis = QStringLiteral("ellipsis");    // an ellipsis where the text had room or kept nothing, or on a button
 inline const QString overlap = QStringLiteral("overlap");      // text or icons of two widgets (or one's) over each other
 inline const QString crowded = QStringLiteral("crowded");      // an icon of a widget over or against another of its marks
 inline const QString contrast = QStringLiteral("contrast");    // text against the pixels behind it below 4.5:1 (3:1 large)

@@ -341,6 +341,44 @@ TEST(LayoutAuditEllipsis, FindsALabelElidedBesideRoomInARowAroundIt) {
     }
 }
 
+// A button that paints its own label and cuts it to its width, as the music pages' action pills did.
+class ElidingButton : public QAbstractButton {
+public:
+    explicit ElidingButton(const QString& label) { setText(label); }
+    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()) + 30, 36}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(Qt::black);
+        painter.drawText(rect().adjusted(12, 0, -12, 0), Qt::AlignCenter, fontMetrics().elidedText(text(), Qt::ElideRight, width() - 24));
+    }
+};
+
+// A button's label cut with an ellipsis is found, whatever room lies around it; a label that fits is not, nor one that
+// ends in an ellipsis itself.
+TEST(LayoutAuditEllipsis, FindsAButtonWhoseLabelIsElided) {
+    const struct {
+        const char* name;
+        const char* label;
+        int width;  // 0: the width it asks for
+        bool expectFinding;
+    } cases[] = {{"cut to its width", "Shuffle all tracks", 70, true},
+                 {"the label fits", "Shuffle all tracks", 0, false},
+                 {"a label ending in its own ellipsis", "Rename\u2026", 0, false}};
+    for (const auto& c : cases) {
+        QWidget window;
+        window.resize(420, 80);
+        auto* row = new QHBoxLayout(&window);
+        auto* button = new ElidingButton(QString::fromUtf8(c.label));
+        if (c.width) button->setFixedWidth(c.width);
+        row->addWidget(button);
+        row->addStretch(1);
+        const std::vector<Finding> found = shownFindings(window, check::ellipsis);
+        EXPECT_EQ(!found.empty(), c.expectFinding) << c.name << ": " << described(found).toStdString();
+    }
+}
+
 // A column that scrolls down with its sideways bar off, holding a row wider than itself, cuts the row at its side; the
 // same column with its sideways bar as needed scrolls across to it.
 TEST(LayoutAuditCut, AColumnThatScrollsOnlyDownCutsWhatIsWiderThanIt) {

@@ -26,6 +26,9 @@ MusicActionButton::MusicActionButton(ui::NasIcon icon, const QString& label, std
                                      QWidget* parent)
     : ui::NasPressable(std::move(onTap), parent), _icon(icon), _label(label.trimmed()), _look(look), _wide(wide) {
     setObjectName(QStringLiteral("musicActionButton"));
+    // The label is its name wherever it is shown, and its tooltip once the button is too narrow to write it whole.
+    setText(_label);
+    setAccessibleName(_label);
     setFixedHeight(kHeight);
     setSizePolicy(wide ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -68,6 +71,15 @@ QSize MusicActionButton::sizeHint() const {
     return {width, kHeight};
 }
 
+int MusicActionButton::labelRoom() const { return width() - 2 * (_wide ? 16 : 14) - kIconSize - (_label.isEmpty() ? 0 : kGap); }
+
+bool MusicActionButton::labelFits() const { return QFontMetrics(labelFont(this)).horizontalAdvance(_label) <= labelRoom(); }
+
+void MusicActionButton::resizeEvent(QResizeEvent* event) {
+    ui::NasPressable::resizeEvent(event);
+    setToolTip(labelFits() ? QString() : _label);
+}
+
 void MusicActionButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -80,9 +92,9 @@ void MusicActionButton::paintEvent(QPaintEvent*) {
     const QColor ink = foreground();
     const QFont font = labelFont(this);
     const QFontMetrics metrics(font);
-    const int padding = _wide ? 16 : 14;
-    const int room = width() - 2 * padding - kIconSize - (_label.isEmpty() ? 0 : kGap);
-    const QString label = _label.isEmpty() ? QString() : metrics.elidedText(_label, Qt::ElideRight, std::max(0, room));
+    // An action's word is never cut (an ellipsis measured to the pixel cut labels the button was sized to hold):
+    // where it does not fit, the button shows its icon alone and names itself in its tooltip.
+    const QString label = labelFits() ? _label : QString();
     const int content = kIconSize + (label.isEmpty() ? 0 : kGap + metrics.horizontalAdvance(label));
     const double left = (width() - content) / 2.0;
     ui::paintIcon(painter, _icon, QRectF(left, (height() - kIconSize) / 2.0, kIconSize, kIconSize), ink);

@@ -6,8 +6,8 @@
 namespace nas::music {
 
 // A pill button of the detail pages, 40 high: filled (primary), tonal (a primary tint) or plain (a light surface);
-// an icon and, unless blank, a label; wide ones take the whole width. Without a callback it is disabled and drawn
-// at half strength.
+// an icon and, unless blank, a label (the icon alone, with the label as its tooltip, where the label does not fit);
+// wide ones take the whole width. Without a callback it is disabled and drawn at half strength.
 class MusicActionButton : public ui::NasPressable {
 public:
     enum class Look { plain, tonal, filled };
@@ -25,8 +25,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    int labelRoom() const;
+    bool labelFits() const;
+
     ui::NasIcon _icon;
     QString _label;
     Look _look;
