@@ -81,10 +81,10 @@ AppDialogOpener openerOf(const ControlOpener& c) {
 
 }  // namespace
 
-std::vector<AppDialogOpener> controlOpeners(const QString& page) {
+std::vector<AppDialogOpener> controlOpeners(const QString& page, int width) {
     std::vector<AppDialogOpener> found;
     for (const ControlOpener& c : controls())
-        if (page == QLatin1String(c.page)) found.push_back(openerOf(c));
+        if (page == QLatin1String(c.page) && (!c.at || c.at(width))) found.push_back(openerOf(c));
     return found;
 }
 
@@ -108,7 +108,7 @@ const std::vector<DialogSite>& dialogSites() {
         // Shown only after a change the stand-in keeps for the rest of the run, or while a request runs.
         {"features/accounts/tokens_tab.cpp TokensTab::_showSecret", {}, "shows a new token's secret once it is made: making one changes the stand-in for the rest of the case"},
         {"features/accounts/accounts_page.cpp AccountsPage::_disable2fa", {}, "needs a user with two-factor sign-in on; the stand-in's users have it off"},
-        {"features/video/detail/video_progress_dialog.cpp showVideoProgressDialog", {}, "not yet opened: the detail page's sheet of other actions, then the watched point (its row did not open it on a narrow window)"},
+        {"features/video/detail/video_progress_dialog.cpp showVideoProgressDialog", "NasTitledDialog watchedPoint", {}},
         {"features/transfer/transfer_name_conflicts.cpp askAboutTakenNames", {}, "asked after files are picked in the platform's file dialog, which the sweep cannot drive"},
         {"features/photo/backup/photo_backup_page.cpp PhotoBackupPage::confirmCellular", {}, "photo backup: mobile app only"},
         {"features/photo/backup/photo_backup_page.cpp PhotoBackupPage::rescanAll", {}, "photo backup: mobile app only"},
@@ -118,18 +118,19 @@ const std::vector<DialogSite>& dialogSites() {
         {"features/sync/sync_page.cpp SyncPage::confirmOtherDevice", {}, "asked when a task was made on another computer"},
         // Reachable on the stand-in, not opened yet: what the opener needs.
         {"features/blog/ai_news_episodes.cpp AiNewsPage::_removeEpisode", "NasConfirmDialog blogTileDelete", {}},
-        {"features/blog/blog_queue_sheet.cpp BlogQueueSheet::BlogQueueSheet", {}, "not yet opened: needs a playing episode (the queue button of the player bar)"},
+        {"features/blog/blog_queue_sheet.cpp BlogQueueSheet::BlogQueueSheet", "BlogQueueSheet playerQueue", {}},
         {"features/discover/pt_results_sheet.cpp PtResultsSheet::PtResultsSheet", "PtResultsSheet detailSearchPt", {}},
-        {"features/discover/tasks/tasks_tab.cpp TasksTab::confirmDelete", {}, "not yet opened: needs a task in the tasks tab"},
+        {"features/discover/tasks/tasks_tab.cpp TasksTab::confirmDelete", {},
+         "the tab's menu acts on a task with a whole-number id; the stand-in's downloads carry text ids (\"dl-paused\"), so its menu does nothing"},
         {"features/files/files_page.cpp FilesPage::deleteFlow", "NasConfirmDialog filesDelete", {}},
         {"features/music/player_views/file_properties_dialog.cpp MusicPlayCtrlFullScreenFilePropertiesDialog::show", "createAlertDialog musicStageProperties", {}},
         {"features/music/player_views/lyric_search_dialog.cpp MusicPlayCtrlFullScreenLyricSearchDialog::show", "createAlertDialog musicLyricBlockSearch", {}},
         {"features/music/shell/list/batch/music_batch_actions.cpp confirmMusicDeletion", "createAlertDialog musicDeleteDialog", {}},
-        {"features/music/shell/list/view/music_list_page.cpp MusicListPage::openSourceSheet", {}, "not yet opened: the songs page's source button on a narrow window"},
+        {"features/music/shell/list/view/music_list_page.cpp MusicListPage::openSourceSheet", "NasDialogFrame musicSourceSheet", {}},
         {"features/music/standalone/music_page.cpp MusicPage::addToPlaylist", {}, "the standalone music window's (a launch mode of its own): the sweep reads the shell, whose music app has the dock and the full player instead"},
         {"features/music/standalone/music_queue_sheet.cpp MusicQueueSheet::MusicQueueSheet", {}, "the standalone music window's (a launch mode of its own): the sweep reads the shell, whose music app has the dock and the full player instead"},
-        {"features/photo/intelligence/photo_cleanup_page.cpp PhotoCleanupPage::_apply", {}, "not yet opened: the cleanup page's apply button with groups chosen"},
-        {"features/photo/intelligence/photo_face_relations_page.cpp PhotoFaceRelationsPage::_openPerson", {}, "not yet opened: a click on a person of the relations map"},
+        {"features/photo/intelligence/photo_cleanup_page.cpp PhotoCleanupPage::_apply", "NasConfirmDialog cleanupApply", {}},
+        {"features/photo/intelligence/photo_face_relations_page.cpp PhotoFaceRelationsPage::_openPerson", "NasTitledDialog relationsPerson", {}},
         {"features/photo/intelligence/photo_smart_faces.cpp PhotoSmartPage::_dissolveCluster", "NasConfirmDialog faceDissolve", {}},
         {"features/photo/intelligence/photo_smart_faces.cpp PhotoSmartPage::_manageFaces", "NasTitledDialog faceManager", {}},
         {"features/photo/intelligence/photo_smart_faces.cpp PhotoSmartPage::_renameCluster", "NasTitledDialog renameClusterDialog", {}},
@@ -137,31 +138,31 @@ const std::vector<DialogSite>& dialogSites() {
         {"features/photo/intelligence/photo_smart_faces.cpp PhotoSmartPage::sendFaceMove", {}, "not yet opened: from the manage-faces dialog, moving a face"},
         {"features/photo/intelligence/photo_smart_merges.cpp PhotoSmartPage::_openMergeCandidates", "NasTitledDialog mergeCandidates", {}},
         {"features/photo/intelligence/photo_smart_merges.cpp PhotoSmartPage::_undoMerge", {}, "needs a merge made first: making one changes the stand-in's faces for the rest of the case"},
-        {"features/photo/intelligence/photo_smart_rules.cpp PhotoSmartPage::_deleteRule", {}, "not yet opened: a smart rule's delete button"},
+        {"features/photo/intelligence/photo_smart_rules.cpp PhotoSmartPage::_deleteRule", "NasConfirmDialog ruleDelete", {}},
         {"features/photo/intelligence/photo_smart_rules.cpp PhotoSmartPage::_editRule", "NasTitledDialog ruleEditor", {}},
-        {"features/photo/intelligence/settings/photo_ai_settings_page.cpp PhotoAiSettingsPage::_confirm", {}, "not yet opened: the face card's reset-all button (the other reset buttons ask nothing)"},
+        {"features/photo/intelligence/settings/photo_ai_settings_page.cpp PhotoAiSettingsPage::_confirm", "NasConfirmDialog faceResetAll", {}},
         {"features/photo/library/albums/photo_album_dialog.cpp showAlbumPicker", "NasTitledDialog albumPicker", {}},
-        {"features/photo/library/albums/photo_page_albums.cpp PhotoPage::_deleteAlbum", {}, "not yet opened: an album row's delete button"},
-        {"features/photo/library/photo_album_pickers.cpp pickFrom", {}, "not yet opened: the viewer's add-to-album action"},
-        {"features/photo/library/photo_page_actions.cpp PhotoPage::_pruneMissing", {}, "not yet opened: the timeline's menu, then Prune missing"},
+        {"features/photo/library/albums/photo_page_albums.cpp PhotoPage::_deleteAlbum", "NasConfirmDialog albumDelete", {}},
+        {"features/photo/library/photo_album_pickers.cpp pickFrom", "NasTitledDialog pickScene", {}},
+        {"features/photo/library/photo_page_actions.cpp PhotoPage::_pruneMissing", "NasConfirmDialog pruneMissing", {}},
         {"features/photo/library/photo_similar_dialog.cpp PhotoSimilarDialog::show", "NasTitledDialog selectSimilar", {}},
-        {"features/photo/maps/cluster_sheet.cpp openClusterSheet", {}, "not yet opened: a click on a cluster of the footprint map"},
+        {"features/photo/maps/cluster_sheet.cpp openClusterSheet", "ClusterSheet mapCluster", {}},
         {"features/photo/photo_delete_dialog.cpp confirmPhotoDelete", "NasTitledDialog photoDelete", {}},
         {"features/photo/photo_source_page.cpp PhotoSourcePage::remove", "NasConfirmDialog sourceRemove", {}},
         {"features/photo/photo_trash_page.cpp PhotoTrashPage::empty", {}, "needs photos in the trash: the stand-in's is empty, and deleting some changes the library for the rest of the case"},
         {"features/photo/shared/photo_info_sheet.cpp PhotoInfoSheet::PhotoInfoSheet", "PhotoInfoSheet viewerInfo", {}},
-        {"features/sync/sync_page.cpp SyncPage::remove", {}, "not yet opened: needs a sync task (a task's menu, then Delete)"},
-        {"features/sync/sync_page.cpp SyncPage::run", {}, "not yet opened: needs a sync task"},
+        {"features/sync/sync_page.cpp SyncPage::remove", "NasConfirmDialog syncDelete", {}},
+        {"features/sync/sync_page.cpp SyncPage::run", "NasConfirmDialog syncRun", {}},
         {"features/transmission/torrent_dialogs.cpp openRemovalQuestion", "NasConfirmDialog torrentRemove", {}},
         {"features/video/collections/video_collection_dialogs.cpp askCollectionDraft", "NasTitledDialog collectionNew", {}},
         {"features/video/collections/video_collection_dialogs.cpp askMergeTarget", {}, "needs a second collection to merge into: the stand-in serves one"},
         {"features/video/collections/video_collection_dialogs.cpp confirmCollectionDelete", "NasTitledDialog collectionDelete", {}},
         {"features/video/collections/video_collection_picker.cpp showAddToCollectionDialog", "NasTitledDialog addToCollection", {}},
         {"features/video/detail/video_detail_actions.cpp VideoDetailPage::cleanup", "NasConfirmDialog scrapeCleanup", {}},
-        {"features/video/detail/video_transcode_dialog.cpp askTranscodeChoice", {}, "not yet opened: Play on a film the stand-in marks for transcoding"},
-        {"features/video/duplicates/video_duplicates_page.cpp confirmDuplicateDelete", {}, "not yet opened: a duplicate's delete button"},
+        {"features/video/detail/video_transcode_dialog.cpp askTranscodeChoice", "NasTitledDialog transcodeChoice", {}},
+        {"features/video/duplicates/video_duplicates_page.cpp confirmDuplicateDelete", "NasTitledDialog duplicateDelete", {}},
         {"features/video/folders/video_image_library_page.cpp VideoImageLibraryPage::_deleteFolder", {}, "not yet opened: a picture folder's delete action"},
-        {"features/video/folders/video_media_viewer_page.cpp VideoMediaViewerPage::_delete", {}, "not yet opened: the media viewer's delete button"},
+        {"features/video/folders/video_media_viewer_page.cpp VideoMediaViewerPage::_delete", "NasConfirmDialog mediaDelete", {}},
         {"features/video/list/video_batch_scrape.cpp confirmBatchScrape", "NasTitledDialog videoBatchScrapeDialog", {}},
         {"features/video/pages/video_history_page.cpp VideoHistoryPage::clear", "NasConfirmDialog videoHistoryClear", {}},
         {"features/video/settings/video_library_settings_page.cpp VideoLibrarySettingsPage::_remove", "NasConfirmDialog remove", {}},

@@ -3,7 +3,9 @@
 #include "sweep_clicks.h"
 #include "support/run_task.h"
 
+#include "features/photo/intelligence/photo_face_relations_page.h"
 #include "nas_core/i18n.h"
+#include "nas_ui/map/nas_map_view.h"
 #include "nas_ui/grid/nas_tile_grid.h"
 #include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/navigation/nas_overflow_actions.h"
@@ -126,8 +128,39 @@ bool typeInto(QWidget* where, const QString& step) {
     return false;
 }
 
+// Whether the widget paints a target of its own at `at` (in its coordinates), by its own hit test.
+bool paintsTargetAt(QWidget* widget, QPointF at) {
+    if (auto* map = qobject_cast<ui::NasMapView*>(widget)) return map->markerAt(at) >= 0;
+    if (auto* drawing = qobject_cast<RelationsDrawing*>(widget)) return drawing->personAt(at) >= 0;
+    return false;
+}
+
+// A click on the first target the shown widget `key` paints itself, looked for row by row a few pixels apart.
+bool clickPaintedTarget(QWidget* where, const QString& key) {
+    constexpr int kGap = 4;
+    for (QWidget* place : placesToLook(where)) {
+        QWidget* widget = shownWidget(place, key);
+        if (!widget) continue;
+        for (int y = kGap / 2; y < widget->height(); y += kGap)
+            for (int x = kGap / 2; x < widget->width(); x += kGap)
+                if (paintsTargetAt(widget, QPointF(x, y))) {
+                    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+                    return true;
+                }
+    }
+    return false;
+}
+
 bool clickOne(QWidget* where, QString step) {
     if (step.startsWith(QLatin1String("type:"))) return typeInto(where, step.mid(5));
+    // "<key>?<step>": the step only while <key> shows; nothing to do otherwise.
+    if (const qsizetype ask = step.indexOf(u'?'); ask > 0) {
+        const QString key = step.left(ask);
+        for (QWidget* place : placesToLook(where))
+            if (shownWidget(place, key)) return clickOne(where, step.mid(ask + 1));
+        return true;
+    }
+    if (step.startsWith(QLatin1String("spot:"))) return clickPaintedTarget(where, step.mid(5));
     Qt::MouseButton button = Qt::LeftButton;
     if (step.startsWith(QLatin1String("right:"))) {
         button = Qt::RightButton;
@@ -181,20 +214,26 @@ QWidget* openWith(QWidget* where, const QString& control) {
     }
     // A step before the last may open it already (a button on a wide window, where a narrow one offers a menu).
     const QSet<QWidget*> before = shownDialogs();
+    // The kit's sheet of actions is only ever what a step before the last opened to choose from.
+    const auto cameUp = [&] {
+        opened = nullptr;
+        for (QWidget* w : shownDialogs())
+            if (!before.contains(w) && !w->inherits("nas::ui::NasActionSheet")) opened = w;
+        return !opened.isNull();
+    };
     for (int attempt = 0; attempt < 10 && !opened; ++attempt) {
         for (qsizetype i = 0; i + 1 < steps.size(); ++i) test::spinUntil([&] { return clickStep(where, steps[i]); }, 2s);
-        clickStep(where, steps.last());
-        test::spinUntil(
-            [&] {
-                for (QWidget* w : shownDialogs())
-                    if (!before.contains(w)) opened = w;
-                return !opened.isNull();
-            },
-            2s);
-        // A menu left open by a step that came to nothing closes before the next try.
-        if (!opened)
+        // The last control too may show a turn after the step before (a button a page lays out anew), unless a step
+        // before opened the dialog already.
+        test::spinUntil([&] { return cameUp() || clickStep(where, steps.last()); }, 2s);
+        test::spinUntil(cameUp, 2s);
+        // A menu or a sheet of actions left open by a step that came to nothing closes before the next try.
+        if (!opened) {
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (top->isVisible() && top->windowType() == Qt::Popup) top->close();
+            for (QWidget* sheet : shownDialogs())
+                if (!before.contains(sheet) && sheet->inherits("nas::ui::NasActionSheet")) sheet->close();
+        }
     }
     return opened;
 }

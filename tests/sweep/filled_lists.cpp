@@ -1,6 +1,7 @@
 #include "filled_lists.h"
 
 #include "testserver/file_tree.h"
+#include "testserver/routes/photo_route_support.h"
 #include "testserver/sync_planner.h"
 #include "testserver/test_server.h"
 #include "testserver/transfer_book.h"
@@ -68,12 +69,20 @@ void seedTransfers(testserver::TestServer& server) {
     book.chunkFailed("sweep-failed", "the server's disk is full");
 }
 
+// A smart rule (the favourites), which the smart rules page lists with its edit and delete buttons.
+void seedSmartRule(testserver::TestServer& server) {
+    auto& photos = server.state().slot<testserver::photo::PhotoState>();
+    const std::int64_t now = QDateTime::currentSecsSinceEpoch();
+    photos.rules.push_back({photos.nextId("rule"), "Harbor favourites", testserver::Json{{"favorite", true}}, now - 86400, now - 3600});
+}
+
 }  // namespace
 
 void seedFilledLists(testserver::TestServer& server, const QString& app) {
     std::lock_guard lock(server.state().mutex);
     if (app == QLatin1String("sync")) seedSyncTask(server);
     if (app == QLatin1String("transfer")) seedTransfers(server);
+    if (app == QLatin1String("photo")) seedSmartRule(server);
 }
 
 }  // namespace nas::sweep

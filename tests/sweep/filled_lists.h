@@ -9,7 +9,7 @@ class TestServer;
 namespace nas::sweep {
 
 // Gives the stand-in rows for the pages of `app` that would otherwise show only their empty state: a sync task
-// whose one run failed, and transfers, one of them an upload that failed. The accounts' file operations, failed ones
+// whose one run failed, transfers, one of them an upload that failed, and a photo smart rule. The accounts' file operations, failed ones
 // among them, come with the user the sweep adds (see seedContent).
 void seedFilledLists(testserver::TestServer& server, const QString& app);
 
