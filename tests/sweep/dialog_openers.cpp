@@ -161,7 +161,7 @@ const std::vector<DialogSite>& dialogSites() {
         {"features/video/detail/video_detail_actions.cpp VideoDetailPage::cleanup", "NasConfirmDialog scrapeCleanup", {}},
         {"features/video/detail/video_transcode_dialog.cpp askTranscodeChoice", "NasTitledDialog transcodeChoice", {}},
         {"features/video/duplicates/video_duplicates_page.cpp confirmDuplicateDelete", "NasTitledDialog duplicateDelete", {}},
-        {"features/video/folders/video_image_library_page.cpp VideoImageLibraryPage::_deleteFolder", {}, "not yet opened: a picture folder's delete action"},
+        {"features/video/folders/video_image_library_page.cpp VideoImageLibraryPage::_deleteFolder", "NasConfirmDialog folderDelete", {}},
         {"features/video/folders/video_media_viewer_page.cpp VideoMediaViewerPage::_delete", "NasConfirmDialog mediaDelete", {}},
         {"features/video/list/video_batch_scrape.cpp confirmBatchScrape", "NasTitledDialog videoBatchScrapeDialog", {}},
         {"features/video/pages/video_history_page.cpp VideoHistoryPage::clear", "NasConfirmDialog videoHistoryClear", {}},

@@ -4,18 +4,21 @@
 #include "support/run_task.h"
 
 #include "features/photo/intelligence/photo_face_relations_page.h"
+#include "features/video/folders/video_media_canvas.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/map/nas_map_view.h"
 #include "nas_ui/grid/nas_tile_grid.h"
 #include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/navigation/nas_overflow_actions.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 #include <QWidget>
@@ -128,25 +131,40 @@ bool typeInto(QWidget* where, const QString& step) {
     return false;
 }
 
-// Whether the widget paints a target of its own at `at` (in its coordinates), by its own hit test.
+// What takes the clicks on the targets `widget` paints: its viewport when it scrolls.
+QWidget* clickedIn(QWidget* widget) {
+    auto* area = qobject_cast<QAbstractScrollArea*>(widget);
+    return area ? area->viewport() : widget;
+}
+
+// Whether the widget paints a target of its own at `at` (where clickedIn takes the click), by its own hit test.
 bool paintsTargetAt(QWidget* widget, QPointF at) {
     if (auto* map = qobject_cast<ui::NasMapView*>(widget)) return map->markerAt(at) >= 0;
     if (auto* drawing = qobject_cast<RelationsDrawing*>(widget)) return drawing->personAt(at) >= 0;
+    if (auto* canvas = qobject_cast<VideoMediaCanvas*>(widget)) {
+        // A folder's tile or an item's, not the titles and lines between them.
+        const int cell = canvas->layout().cellAt(at + QPointF(0, canvas->verticalScrollBar()->value()));
+        const VideoMediaCellKind kind = cell >= 0 ? canvas->layout().cells[size_t(cell)].kind : VideoMediaCellKind::gap;
+        return kind == VideoMediaCellKind::folder || kind == VideoMediaCellKind::item;
+    }
     return false;
 }
 
-// A click on the first target the shown widget `key` paints itself, looked for row by row a few pixels apart.
-bool clickPaintedTarget(QWidget* where, const QString& key) {
+// A click (or a right click) on the first target the shown widget `key` paints itself, looked for row by row a few
+// pixels apart.
+bool clickPaintedTarget(QWidget* where, const QString& key, Qt::MouseButton button) {
     constexpr int kGap = 4;
     for (QWidget* place : placesToLook(where)) {
         QWidget* widget = shownWidget(place, key);
         if (!widget) continue;
-        for (int y = kGap / 2; y < widget->height(); y += kGap)
-            for (int x = kGap / 2; x < widget->width(); x += kGap)
-                if (paintsTargetAt(widget, QPointF(x, y))) {
-                    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
-                    return true;
-                }
+        QWidget* receiver = clickedIn(widget);
+        for (int y = kGap / 2; y < receiver->height(); y += kGap)
+            for (int x = kGap / 2; x < receiver->width(); x += kGap) {
+                if (!paintsTargetAt(widget, QPointF(x, y))) continue;
+                if (button == Qt::RightButton) rightClick(receiver, QPoint(x, y));
+                else QTest::mouseClick(receiver, button, Qt::NoModifier, QPoint(x, y));
+                return true;
+            }
     }
     return false;
 }
@@ -160,13 +178,13 @@ bool clickOne(QWidget* where, QString step) {
             if (shownWidget(place, key)) return clickOne(where, step.mid(ask + 1));
         return true;
     }
-    if (step.startsWith(QLatin1String("spot:"))) return clickPaintedTarget(where, step.mid(5));
     Qt::MouseButton button = Qt::LeftButton;
     if (step.startsWith(QLatin1String("right:"))) {
         button = Qt::RightButton;
         step = step.mid(6);
     }
     if (step.startsWith(QLatin1String("menu:"))) return chooseMenuEntry(step.mid(5));
+    if (step.startsWith(QLatin1String("spot:"))) return clickPaintedTarget(where, step.mid(5), button);
     const std::vector<QWidget*> places = placesToLook(where);
     for (QWidget* place : places) {
         if (step.startsWith(QLatin1String("tile:"))) {
