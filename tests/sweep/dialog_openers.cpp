@@ -115,7 +115,7 @@ const std::vector<DialogSite>& dialogSites() {
         {"features/video/jp/video_jp_actor_page.cpp VideoJpActorPage::_deleteFilteredWorks", {}, "shown only with a JP library, which the stand-in does not serve"},
         {"features/sync/sync_page.cpp SyncPage::offerMassDeletion", {}, "asked when a run would delete many files on the server"},
         {"features/sync/sync_page.cpp SyncPage::offerEditedChoice", {}, "asked when a task's folders were edited while it ran"},
-        {"features/sync/sync_page.cpp SyncPage::confirmOtherDevice", {}, "asked when a task was made on another computer"},
+        {"features/sync/sync_page.cpp SyncPage::confirmOtherDevice", "NasConfirmDialog syncOtherDevice", {}},
         // Reachable on the stand-in, not opened yet: what the opener needs.
         {"features/blog/ai_news_episodes.cpp AiNewsPage::_removeEpisode", "NasConfirmDialog blogTileDelete", {}},
         {"features/blog/blog_queue_sheet.cpp BlogQueueSheet::BlogQueueSheet", "BlogQueueSheet playerQueue", {}},
@@ -135,7 +135,7 @@ const std::vector<DialogSite>& dialogSites() {
         {"features/photo/intelligence/photo_smart_faces.cpp PhotoSmartPage::_manageFaces", "NasTitledDialog faceManager", {}},
         {"features/photo/intelligence/photo_smart_faces.cpp PhotoSmartPage::_renameCluster", "NasTitledDialog renameClusterDialog", {}},
         {"features/photo/intelligence/photo_smart_faces.cpp PhotoSmartPage::pickTarget", "NasTitledDialog clusterPicker", {}},
-        {"features/photo/intelligence/photo_smart_faces.cpp PhotoSmartPage::sendFaceMove", {}, "not yet opened: from the manage-faces dialog, moving a face"},
+        {"features/photo/intelligence/photo_smart_faces.cpp PhotoSmartPage::sendFaceMove", "NasConfirmDialog faceRemove", {}},
         {"features/photo/intelligence/photo_smart_merges.cpp PhotoSmartPage::_openMergeCandidates", "NasTitledDialog mergeCandidates", {}},
         {"features/photo/intelligence/photo_smart_merges.cpp PhotoSmartPage::_undoMerge", {}, "needs a merge made first: making one changes the stand-in's faces for the rest of the case"},
         {"features/photo/intelligence/photo_smart_rules.cpp PhotoSmartPage::_deleteRule", "NasConfirmDialog ruleDelete", {}},
@@ -160,7 +160,9 @@ const std::vector<DialogSite>& dialogSites() {
         {"features/video/collections/video_collection_picker.cpp showAddToCollectionDialog", "NasTitledDialog addToCollection", {}},
         {"features/video/detail/video_detail_actions.cpp VideoDetailPage::cleanup", "NasConfirmDialog scrapeCleanup", {}},
         {"features/video/detail/video_transcode_dialog.cpp askTranscodeChoice", "NasTitledDialog transcodeChoice", {}},
-        {"features/video/duplicates/video_duplicates_page.cpp confirmDuplicateDelete", "NasTitledDialog duplicateDelete", {}},
+        {"features/video/duplicates/video_duplicates_page.cpp confirmDuplicateDelete", {},
+         "not opened yet: the opener (a copy's toggle, then the delete button, the toggle again after) opens it, but at 700 px the "
+         "page's pictures then stopped arriving (6 loads of the shared image loader on the way for 20 s): to be looked into first"},
         {"features/video/folders/video_image_library_page.cpp VideoImageLibraryPage::_deleteFolder", "NasConfirmDialog folderDelete", {}},
         {"features/video/folders/video_media_viewer_page.cpp VideoMediaViewerPage::_delete", "NasConfirmDialog mediaDelete", {}},
         {"features/video/list/video_batch_scrape.cpp confirmBatchScrape", "NasTitledDialog videoBatchScrapeDialog", {}},

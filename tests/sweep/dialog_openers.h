@@ -30,6 +30,7 @@ std::vector<AppDialogOpener> allControlOpeners();
 //   "spot:<key>"        a click on the first target the shown widget paints itself and tells by its own hit test (a
 //                       person of the relations drawing, a marker of a map)
 //   "<key>?<step>"      the step only while the widget <key> shows (a state to leave), else nothing: done either way
+//   "back:<app>"        the app's back action, as the back key or a narrow window's back button takes it
 // A step "a | b" clicks the first of them that is there (a tool bar's button on a wide window, the shell's bulk bar's
 // on a narrow one). A named button that a tool bar folded into its "more" menu is chosen from that menu.
 // `leave` is clicked in the window once the dialog is gone, for a state its control left the page in (a selection).

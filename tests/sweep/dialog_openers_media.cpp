@@ -33,8 +33,6 @@ const std::vector<ControlOpener>& mediaControls() {
         {"video/images/viewer", "NasConfirmDialog mediaDelete", "videoMediaViewerDelete"},
         // A folder's menu on the image library's canvas, at its top (the viewer's visit leaves it inside a folder).
         {"video/images", "NasConfirmDialog folderDelete", "videoMediaCrumbRoot > right:spot:videoMediaCanvas > menu:video.media.delete"},
-        // A copy chosen among the duplicates, then deleted; the choice is taken back after.
-        {"video/duplicates", "NasTitledDialog duplicateDelete", "dupToggle > dupDelete", nullptr, "dupDelete?dupToggle"},
         {"video/collections", "NasTitledDialog collectionNew", "collectionNew"},
         {"video/collections", "NasTitledDialog collectionEdit", "collectionEdit:"},
         {"video/collections", "NasTitledDialog collectionDelete", "collectionDelete:"},

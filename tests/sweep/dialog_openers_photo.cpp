@@ -2,8 +2,6 @@
 #include "dialog_openers.h"
 #include "long_names.h"
 
-#include "shell/mobile_frame.h"
-
 namespace nas::sweep {
 
 namespace {
@@ -18,8 +16,9 @@ constexpr const char* kEndSelection = "photoSelectBar?photoSelect > nas::ui::Nas
 
 // The long-name data set brings the stand-in's one album (at the widths that read it).
 bool albumsShown(int width) { return longNamesAt(width); }
-// The timeline's scan menu (with Prune missing) stands in the top bar of a wide window; a compact one leaves it out.
-bool scanMenuShown(int width) { return !isCompactWidth(width); }
+// The timeline's scan menu (with Prune missing) stands in its top bar once the page is 560 px wide beside the
+// navigation: in the windows of 1200 px and more; a narrower page leaves it out.
+bool scanMenuShown(int width) { return width >= 1200; }
 
 }  // namespace
 
@@ -37,6 +36,10 @@ const std::vector<ControlOpener>& photoControls() {
         {"photo/faces", "NasConfirmDialog faceDissolve", "right:tile:smartFaceGrid > menu:photo.face.dissolve"},
         {"photo/faces", "NasTitledDialog faceManager", "right:tile:smartFaceGrid > menu:photo.face.manage"},
         {"photo/faces", "NasTitledDialog mergeCandidates", "mergeCandidatesButton"},
+        // A person's photos, then one photo's menu: the face taken out of the person asks first. Left with the back
+        // action to the people.
+        {"photo/faces", "NasConfirmDialog faceRemove", "tile:smartFaceGrid > right:tile:smartPhotoGrid > menu:photo.face.removeFromCluster", nullptr,
+         "smartPhotoGrid?back:photo"},
         {"photo/smartRules", "NasTitledDialog ruleEditor", "newRule"},
         // A date of the rule is picked in the kit's date dialog, over the rule's editor.
         {"photo/smartRules", "NasDateDialog ruleFrom", "ruleFrom", "NasTitledDialog ruleEditor"},

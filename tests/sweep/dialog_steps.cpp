@@ -10,6 +10,7 @@
 #include "nas_ui/grid/nas_tile_grid.h"
 #include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/navigation/nas_overflow_actions.h"
+#include "shell/shell_back.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -185,6 +186,11 @@ bool clickOne(QWidget* where, QString step) {
     }
     if (step.startsWith(QLatin1String("menu:"))) return chooseMenuEntry(step.mid(5));
     if (step.startsWith(QLatin1String("spot:"))) return clickPaintedTarget(where, step.mid(5), button);
+    // The back action of the app (its back button on a narrow window, the back key or mouse button on any).
+    if (step.startsWith(QLatin1String("back:"))) {
+        if (const ShellBack::Handler back = ShellBack::handlerFor(step.mid(5))) back();
+        return true;
+    }
     const std::vector<QWidget*> places = placesToLook(where);
     for (QWidget* place : places) {
         if (step.startsWith(QLatin1String("tile:"))) {
@@ -242,8 +248,8 @@ QWidget* openWith(QWidget* where, const QString& control) {
     for (int attempt = 0; attempt < 10 && !opened; ++attempt) {
         for (qsizetype i = 0; i + 1 < steps.size(); ++i) test::spinUntil([&] { return clickStep(where, steps[i]); }, 2s);
         // The last control too may show a turn after the step before (a button a page lays out anew), unless a step
-        // before opened the dialog already.
-        test::spinUntil([&] { return cameUp() || clickStep(where, steps.last()); }, 2s);
+        // before opened the dialog already (and the last control is not there).
+        test::spinUntil([&] { return clickStep(where, steps.last()) || cameUp(); }, 2s);
         test::spinUntil(cameUp, 2s);
         // A menu or a sheet of actions left open by a step that came to nothing closes before the next try.
         if (!opened) {
