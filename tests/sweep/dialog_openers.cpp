@@ -116,7 +116,7 @@ const std::vector<DialogSite>& dialogSites() {
         {"features/sync/sync_page.cpp SyncPage::offerMassDeletion", {}, "asked when a run would delete many files on the server"},
         {"features/sync/sync_page.cpp SyncPage::offerEditedChoice", {}, "asked when a task's folders were edited while it ran"},
         {"features/sync/sync_page.cpp SyncPage::confirmOtherDevice", "NasConfirmDialog syncOtherDevice", {}},
-        // Reachable on the stand-in, not opened yet: what the opener needs.
+        // Reached through what the pages show of the stand-in's data (rows, tasks, a playing episode, a map).
         {"features/blog/ai_news_episodes.cpp AiNewsPage::_removeEpisode", "NasConfirmDialog blogTileDelete", {}},
         {"features/blog/blog_queue_sheet.cpp BlogQueueSheet::BlogQueueSheet", "BlogQueueSheet playerQueue", {}},
         {"features/discover/pt_results_sheet.cpp PtResultsSheet::PtResultsSheet", "PtResultsSheet detailSearchPt", {}},
