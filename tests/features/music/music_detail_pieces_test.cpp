@@ -16,6 +16,7 @@
 #include "nas_ui/paint/picture_chip.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_core/i18n.h"
+#include "support/painted_text.h"
 #include "support/run_task.h"
 
 #include <QHBoxLayout>
@@ -65,6 +66,26 @@ TEST(MusicDetailTextsTest, BlankTextsShowNothingAndTheIntroductionFolds) {
     EXPECT_LT(folded.size(), longText.size());
     EXPECT_TRUE(folded.endsWith(QChar(0x2026)));
     EXPECT_EQ(music::elidedToLines(QStringLiteral("short"), font, 300, 4), QStringLiteral("short"));
+}
+
+// A pill never cuts its word: at the width it asks for the label is written whole (an ellipsis measured to the pixel
+// cut "Play all" to "Play …" there), and squeezed below it the pill shows its icon alone with the word as its tooltip.
+TEST(MusicActionButtonTest, WritesItsWordWholeOrShowsTheIconWithTheWordAsItsTooltip) {
+    for (const QString& label : {QStringLiteral("Play all"), QStringLiteral("Shuffle"), QStringLiteral("随机播放")}) {
+        for (const bool squeezed : {false, true}) {
+            QWidget holder;
+            auto* button = new music::MusicActionButton(ui::NasIcon::shuffle, label, [] {}, music::MusicActionButton::Look::plain, false, &holder);
+            button->resize(squeezed ? 60 : button->sizeHint().width(), 40);
+            holder.resize(button->size());
+            holder.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&holder));
+            const QStringList shown = test::shownTexts(&holder);
+            EXPECT_TRUE(test::cutTexts(&holder).isEmpty()) << label.toStdString() << ": " << test::cutTexts(&holder).join(u'|').toStdString();
+            EXPECT_EQ(button->toolTip(), squeezed ? label : QString()) << label.toStdString();
+            EXPECT_TRUE(shown.contains(label)) << label.toStdString() << ": " << shown.join(u'|').toStdString();
+            EXPECT_EQ(button->accessibleName(), label);
+        }
+    }
 }
 
 TEST(MusicActionButtonTest, ABlankLabelShowsTheIconOnlyAndNoCallbackDisables) {
