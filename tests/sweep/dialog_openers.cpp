@@ -161,7 +161,8 @@ const std::vector<DialogSite>& dialogSites() {
         {"features/video/detail/video_transcode_dialog.cpp askTranscodeChoice", "NasTitledDialog transcodeChoice", {}},
         {"features/video/duplicates/video_duplicates_page.cpp confirmDuplicateDelete", {},
          "not opened yet: the opener (a copy's toggle, then the delete button, the toggle again after) opens it, but at 700 px the "
-         "page's pictures then stopped arriving (6 loads of the shared image loader on the way for 20 s): to be looked into first"},
+         "page's pictures then stopped arriving (6 poster loads of the shared image loader open for 20 s, video/poster?id=dup-*, while the "
+         "stand-in held only idle connections): to be looked into first"},
         {"features/video/folders/video_image_library_page.cpp VideoImageLibraryPage::_deleteFolder", "NasConfirmDialog folderDelete", {}},
         {"features/video/folders/video_media_viewer_page.cpp VideoMediaViewerPage::_delete", "NasConfirmDialog mediaDelete", {}},
         {"features/video/list/video_batch_scrape.cpp confirmBatchScrape", "NasTitledDialog videoBatchScrapeDialog", {}},
