@@ -10,16 +10,9 @@ namespace nas::sweep {
 // where it says is reported in the run's output, so that the table only shrinks.
 const std::vector<KnownOpenFault>& knownOpenFaults() {
     static const std::vector<KnownOpenFault> faults = {
-        // Sync tasks in dark, on the backdrop's band of a wider window: the task card's mode chip ("Two-way", #b0c8f8 on
-        // its tint over the band) reads 3.2-3.4:1 and its run button ("Run now") 4.3:1.
-        {"sync/tasks", check::contrast, "SyncChip#syncModeChip", {1200, 1600}, "dark", "the mode chip's words on its tint over the dark backdrop's band: 3.2-3.4:1"},
-        {"sync/tasks", check::contrast, "SyncActionButton#syncRunButton", {700}, "dark", "the run button's words on its tint over the dark backdrop's band: 4.3:1"},
         // Discover: the grid scrolled down, hidden behind another app while the language changes, comes back at its top:
         // the new language loads the catalogue again from its first page, and the grid starts over with it.
         {"discover/discover", check::scrollPlace, "DiscoverGridView#discoverGrid", {}, "", "the grid starts at its top once the catalogue is loaded again in a new language"},
-        // The sync wizard's first step in dark: the badges of this computer's state, "Ready" #78dc9d on #2b5e45 (4.48:1)
-        // and "Signed in" #b0c8f8 on #555e73 (3.87:1).
-        {"sync/tasks [SyncCreateWizard*", check::contrast, "SyncBadge", {}, "dark", "the wizard's state badges: 3.9-4.5:1"},
         // The kit's date dialog (a smart rule's first day): its month grid is the platform's calendar, dressed only in
         // part: the days of the months around read #6f7278 on #1d2129 in dark (3.4:1), #a2a4a8 on #fafbfe in light
         // (2.4:1), the month's name stands 1 px from its drop-down mark, and its buttons (previous and next month, the
