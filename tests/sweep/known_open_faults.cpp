@@ -13,13 +13,6 @@ const std::vector<KnownOpenFault>& knownOpenFaults() {
         // Discover: the grid scrolled down, hidden behind another app while the language changes, comes back at its top:
         // the new language loads the catalogue again from its first page, and the grid starts over with it.
         {"discover/discover", check::scrollPlace, "DiscoverGridView#discoverGrid", {}, "", "the grid starts at its top once the catalogue is loaded again in a new language"},
-        // The kit's date dialog (a smart rule's first day): its month grid is the platform's calendar, dressed only in
-        // part: the days of the months around read #6f7278 on #1d2129 in dark (3.4:1), #a2a4a8 on #fafbfe in light
-        // (2.4:1), the month's name stands 1 px from its drop-down mark, and its buttons (previous and next month, the
-        // month's and the year's) are 23 px tall.
-        {"photo/smartRules [NasDateDialog*", check::contrast, "QCalendarWidget#dateCalendar", {}, "", "the other months' days in the calendar: 2.4-3.4:1"},
-        {"photo/smartRules [NasDateDialog*", check::crowded, "QCalendarWidget#dateCalendar > QToolButton#qt_calendar_monthbutton", {}, "", "the month's name against its drop-down mark"},
-        {"photo/smartRules [NasDateDialog*", check::small, "QCalendarWidget#dateCalendar", {}, "", "the calendar's buttons 23 px tall"},
     };
     return faults;
 }
