@@ -9,11 +9,7 @@ namespace nas::sweep {
 // the schemes ("*": a part shared by many pages). Remove an entry with its fix; an entry the sweep no longer finds
 // where it says is reported in the run's output, so that the table only shrinks.
 const std::vector<KnownOpenFault>& knownOpenFaults() {
-    static const std::vector<KnownOpenFault> faults = {
-        // Discover: the grid scrolled down, hidden behind another app while the language changes, comes back at its top:
-        // the new language loads the catalogue again from its first page, and the grid starts over with it.
-        {"discover/discover", check::scrollPlace, "DiscoverGridView#discoverGrid", {}, "", "the grid starts at its top once the catalogue is loaded again in a new language"},
-    };
+    static const std::vector<KnownOpenFault> faults = {};
     return faults;
 }
 
