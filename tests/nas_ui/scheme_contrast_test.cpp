@@ -56,12 +56,13 @@ std::vector<TextPair> backdropPairsOf(const NasTheme& t, const NasStyleSpec& spe
         pairs.push_back({"a text button on a see-through panel over the glow", t.colors.primary, underPanel});
         pairs.push_back({"secondary text on a see-through panel over the glow", t.colors.onSurfaceVariant, underPanel});
         // A box tinted with primary (a selected chip, a highlighted card, a tonal button) on the glow, bare or under a
-        // see-through card, with words on the tint: the tint darkens a light glow and lightens a dark one.
+        // see-through card, with words on the tint: the tint darkens a light glow and lightens a dark one. Secondary
+        // text stands on such a tint in the light scheme only.
         for (const QColor& ground : {peak, underPanel}) {
             const QColor tinted = compositeOver(withOpacity(t.colors.primary, 0.14), ground);
             const bool dark = t.colors.isDark();
             pairs.push_back({"a text button on a primary tint over the glow", t.colors.primary, tinted, dark});
-            pairs.push_back({"secondary text on a primary tint over the glow", t.colors.onSurfaceVariant, tinted, dark});
+            if (!dark) pairs.push_back({"secondary text on a primary tint over the glow", t.colors.onSurfaceVariant, tinted});
         }
         // A failure line or a state on a card that lets the glow through.
         pairs.push_back({"an error text on the backdrop's glow", t.colors.readableText(t.colors.error), peak});

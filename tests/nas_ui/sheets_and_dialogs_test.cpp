@@ -443,8 +443,8 @@ TEST(DateDialog, NoneWhenTheWindowGoesFirst) {
 }
 
 // The month grid in the kit's colours: every day it shows reads on its cell at 4.5:1, the days of the months around
-// the one shown (the platform's disabled colour, 2.4-3.4:1) and those out of the range as well, in both schemes; the
-// month bar's buttons are as tall as the kit's icon buttons.
+// the one shown (the platform's disabled colour, 2.4-3.4:1) and those out of the range as well, in both schemes, the
+// other months' days fainter than the month's own; the month bar's buttons are as tall as the kit's icon buttons.
 TEST(DateDialog, TheMonthGridReadsAndItsButtonsTakeAFinger) {
     for (NasBrightness brightness : {NasBrightness::light, NasBrightness::dark}) {
         SCOPED_TRACE(brightnessName(brightness).toStdString());
@@ -458,23 +458,27 @@ TEST(DateDialog, TheMonthGridReadsAndItsButtonsTakeAFinger) {
         auto* view = dialog.calendar()->findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview"));
         ASSERT_TRUE(view);
         const QAbstractItemModel* model = view->model();
-        int otherMonth = 0;
+        // The least contrast of the shown month's days and the most of the other months' days.
+        double monthLeast = 21, otherMost = 0;
         for (int row = 1; row < model->rowCount(); ++row) {
             for (int column = 0; column < model->columnCount(); ++column) {
                 const QModelIndex cell = model->index(row, column);
                 const int day = cell.data(Qt::DisplayRole).toInt();
-                if ((row == 1 && day > 20) || (row > 3 && day < 15)) ++otherMonth;
+                const bool otherMonth = (row == 1 && day > 20) || (row > 3 && day < 15);
                 const auto colourOf = [&cell](int role) {
                     const QVariant value = cell.data(role);
                     return value.typeId() == QMetaType::QBrush ? value.value<QBrush>().color() : value.value<QColor>();
                 };
                 const QColor ink = colourOf(Qt::ForegroundRole);
                 const QColor ground = colourOf(Qt::BackgroundRole);
-                EXPECT_GE(contrastRatio(ink, ground), 4.5) << "row " << row << ", day " << day << ": " << ink.name().toStdString() << " on "
-                                                           << ground.name().toStdString();
+                const double ratio = contrastRatio(ink, ground);
+                EXPECT_GE(ratio, 4.5) << "row " << row << ", day " << day << ": " << ink.name().toStdString() << " on " << ground.name().toStdString();
+                if (otherMonth) otherMost = std::max(otherMost, ratio);
+                else if (day <= 20) monthLeast = std::min(monthLeast, ratio);  // the days after the maximum stand on another ground
             }
         }
-        EXPECT_GT(otherMonth, 0) << "the grid shows days of the months around";
+        EXPECT_GT(otherMost, 0) << "the grid shows days of the months around";
+        EXPECT_LT(otherMost * 1.5, monthLeast) << "the other months' days stand back from the month's own";
         const QList<QToolButton*> buttons = dialog.calendar()->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"))->findChildren<QToolButton*>();
         ASSERT_GE(buttons.size(), 4);
         for (const QToolButton* button : buttons)

@@ -17,16 +17,19 @@ namespace nas::ui {
 namespace {
 
 // The stock calendar in the kit's colours and sizes: the days and the header on the dialog's colour, weekend days in the
-// theme's colour, the days of the months around the one shown in secondary text (the platform drew them in its
-// disabled colour, too faint to read), and the month bar's buttons as tall as the kit's icon buttons.
+// theme's colour, the days of the months around the one shown fainter than the month's own but readable (the platform
+// drew them in its disabled colour, too faint to read), and the month bar's buttons as tall as the kit's icon buttons.
 void dress(QCalendarWidget* calendar, const NasTheme& theme) {
     const NasColorScheme& c = theme.colors;
     QPalette palette = theme.palette();
     palette.setColor(QPalette::Base, theme.dialog.color);
     palette.setColor(QPalette::AlternateBase, theme.dialog.color);
     palette.setColor(QPalette::Button, theme.dialog.color);
-    // The calendar draws the other months' days in the disabled text colour of whatever group it is in.
-    palette.setColor(QPalette::Disabled, QPalette::Text, readableOn(c.onSurfaceVariantOrOnSurface(), theme.dialog.color));
+    // The calendar draws the other months' days in the disabled text colour of whatever group it is in: fainter than
+    // the month's own days, as faint as still reads on the dialog and on the window colour of the days out of range.
+    QColor faint = compositeOver(withOpacity(c.onSurface, 0.38), theme.dialog.color);
+    for (const QColor& ground : {theme.dialog.color, palette.color(QPalette::Window)}) faint = readableTowards(faint, ground, c.onSurface);
+    palette.setColor(QPalette::Disabled, QPalette::Text, faint);
     calendar->setPalette(palette);
     QTextCharFormat header;
     header.setForeground(c.onSurfaceVariantOrOnSurface());

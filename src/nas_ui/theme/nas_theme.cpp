@@ -116,9 +116,11 @@ NasTheme NasTheme::styled(NasBrightness brightness, const std::optional<QString>
         for (const QColor& background : glowing) t.colors.primary = readableTowards(t.colors.primary, tinted(background), away);
         if (t.colors.primary == before) break;
     }
+    // Secondary text on such a tint as well in the light scheme; in the dark one that would take it to the primary
+    // text's white, and the words on a tint there are the primary colour's.
     for (const QColor& background : glowing) {
         t.colors.onSurfaceVariant = readableTowards(t.colors.onSurfaceVariant, background, away);
-        t.colors.onSurfaceVariant = readableTowards(t.colors.onSurfaceVariant, tinted(background), away);
+        if (!dark) t.colors.onSurfaceVariant = readableTowards(t.colors.onSurfaceVariant, tinted(background), away);
     }
     // Edges read at 3:1 on this style's panel as on the surface.
     t.colors.outline = readableTowards(t.colors.outline, solidPanel, away, 3.0);
