@@ -1,14 +1,17 @@
 #include "nas_ui/feedback/nas_date_dialog.h"
 
+#include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QTextCharFormat>
 #include <QToolButton>
 
@@ -75,6 +78,10 @@ NasDateDialog::NasDateDialog(const Options& options, QWidget* parent)
     if (options.maximum.isValid()) _calendar->setMaximumDate(options.maximum);
     _calendar->setSelectedDate(options.initial.isValid() ? options.initial : QDate::currentDate());
     dress(_calendar, nasTheme(parent ? parent : this));
+    // The month's and the days' names in the interface's language, again when it changes.
+    const auto followLanguage = [calendar = _calendar] { calendar->setLocale(QLocale(I18n::instance().locale())); };
+    followLanguage();
+    onLanguageChange(_calendar, followLanguage);
     connect(_calendar, &QCalendarWidget::activated, this, [this] { accept(); });
     setBody(_calendar);
     _cancel = kept(new NasButton(QString(), NasButton::Variant::text, [this] { reject(); }), translated("common.cancel"));
