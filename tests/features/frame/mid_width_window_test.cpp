@@ -49,7 +49,7 @@ TEST_F(MidWidthWindowTest, AnAreasIconRailShowsEveryEntry) {
     AppShell* shell = startInEnglishAt(kMidWidth);
     ASSERT_TRUE(shell);
     root->window()->resize(kMidWidth, 800);
-    for (const QString app : {QStringLiteral("video"), QStringLiteral("music")}) {
+    for (const QString& app : {QStringLiteral("video"), QStringLiteral("music")}) {
         SCOPED_TRACE(app.toStdString());
         shell->open(app);
         // The area builds its navigation again once its libraries are listed: the rail is looked up after that.
