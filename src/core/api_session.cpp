@@ -422,8 +422,12 @@ QCoro::Task<void> ApiSession::loadServerInfo() {
     try {
         const Json answer = co_await current->healthCheck();
         if (!self) co_return;
-        _welcome = textOf(answer, "welcome");
-        _hostName = textOf(answer, "hostname");
+        QString welcome = textOf(answer, "welcome");
+        QString hostName = textOf(answer, "hostname");
+        if (welcome == _welcome && hostName == _hostName) co_return;
+        _welcome = std::move(welcome);
+        _hostName = std::move(hostName);
+        emit serverInfoChanged();
     } catch (...) {
         // The welcome and the host name only dress the sign-in page; without them it shows none.
     }

@@ -96,6 +96,8 @@ signals:
     // The server answered a request of this session with an answer of its own (not a gateway's word that it could
     // not reach it): told for every such answer, so that what waits for the server to be back can go on.
     void serverAnswered();
+    // The server's welcome text or host name changed (read after a sign-in, or again after they were edited).
+    void serverInfoChanged();
 
 private:
     void _build();

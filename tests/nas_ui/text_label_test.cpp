@@ -83,3 +83,19 @@ TEST(TextLabel, AOneLineLabelAsWideAsItsTextShowsItWhole) {
             }
         }
 }
+
+// A wrapping label whose text runs together without a space (a long name) breaks it where a line ends and grows for
+// the lines that takes: every part is drawn and none runs past its side.
+TEST(TextLabel, AWordWiderThanALineIsBrokenOntoLinesOfItsOwn) {
+    const QString name = QStringLiteral("港湾音乐厅HarborHall现场全集_TheCompleteLiveRecordings2019至2024年珍藏版");
+    for (const QString& text : {name, QStringLiteral("Albums: ") + name, kLong}) {
+        SCOPED_TRACE(text.toStdString());
+        std::unique_ptr<NasElidedLabel> label(wrappingLabel(text));
+        constexpr int kWidth = 150;
+        label->resize(kWidth, label->heightForWidth(kWidth));
+        nas::test::PaintedTextRecorder painted(label->size());
+        label->render(&painted);
+        EXPECT_EQ(painted.texts().join(QString()).remove(u' '), QString(text).remove(u' '));
+        for (const QString& part : painted.texts()) EXPECT_LE(label->fontMetrics().horizontalAdvance(part), kWidth) << part.toStdString();
+    }
+}

@@ -4,17 +4,23 @@
 
 #include "nas_ui/map/nas_map_view.h"
 #include "nas_ui/paint/shadow_layer.h"
+#include "nas_ui/controls/nas_button.h"
+#include "nas_ui/feedback/nas_confirm_dialog.h"
+#include "nas_ui/feedback/nas_dialog_frame.h"
+#include "support/focus_ring.h"
 #include "support/painted_text.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegion>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
@@ -27,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <tuple>
 
 namespace nas::sweep {
 
@@ -54,7 +61,12 @@ Scrolls scrollsOf(const QWidget* viewport) {
     const auto* area = qobject_cast<const QAbstractScrollArea*>(viewport->parentWidget());
     if (!area) return {};
     const auto ranged = [](const QScrollBar* bar) { return bar && bar->maximum() > bar->minimum(); };
-    return {ranged(area->horizontalScrollBar()), ranged(area->verticalScrollBar())};
+    // A view that scrolls down with its sideways bar turned off is not scrolled across by a user: content wider than
+    // it (a column held narrower than what it holds) is cut at its side. A strip that scrolls only sideways (a row of
+    // chips, moved by the wheel) is.
+    const bool across = ranged(area->horizontalScrollBar()) &&
+                        (area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff || area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff);
+    return {across, ranged(area->verticalScrollBar())};
 }
 
 QRectF clipUnscrolled(const QRectF& room, const QRectF& by, Scrolls scrolled) {
@@ -148,6 +160,19 @@ QString rectText(const QRectF& r) {
     return QStringLiteral("%1,%2 %3x%4").arg(std::lround(r.x())).arg(std::lround(r.y())).arg(std::lround(r.width())).arg(std::lround(r.height()));
 }
 
+// A line of a wrapped text drawn wholly below its room, right under a line of the same text that shows (a label held
+// to two lines that writes a third): the text goes on where nothing of it shows, and the line above ends without an
+// ellipsis.
+bool droppedLine(const PaintedMark& line, const std::vector<PaintedMark>& marks) {
+    const QRectF& room = line.room;
+    if (line.rect.top() < room.bottom() - kCutSlackDown || line.rect.top() > room.bottom() + line.rect.height()) return false;
+    return std::any_of(marks.begin(), marks.end(), [&](const PaintedMark& above) {
+        return &above != &line && above.kind == PaintedMark::Kind::text && !above.isGlyph() && above.room == room && above.font == line.font &&
+               above.rect.intersects(room) && above.rect.bottom() <= line.rect.top() + 1 && above.rect.bottom() >= line.rect.top() - line.rect.height() &&
+               above.rect.left() < line.rect.right() && line.rect.left() < above.rect.right();
+    });
+}
+
 // Text wider or taller than the room it is drawn in, without an ellipsis. Edges of a scrolled view are not a cut:
 // rows scroll past them.
 void checkCut(const Placed& p, std::vector<Finding>& out) {
@@ -156,7 +181,13 @@ void checkCut(const Placed& p, std::vector<Finding>& out) {
     for (const PaintedMark& mark : p.marks) {
         if (mark.kind != PaintedMark::Kind::text || mark.isGlyph() || mark.elided()) continue;
         const QRectF& room = mark.room;
-        if (!room.intersects(mark.rect)) continue;
+        if (!room.intersects(mark.rect)) {
+            if (!view.down && droppedLine(mark, p.marks))
+                out.push_back(finding(check::cut, p.widget, mark.text,
+                                      QStringLiteral("a line of the text at %1 lies wholly below its room %2, under a line that shows without an ellipsis")
+                                          .arg(rectText(mark.rect), rectText(room))));
+            continue;
+        }
         const auto atViewEdge = [](bool scrolls, double edge, double viewEdge) { return scrolls && std::abs(edge - viewEdge) <= 1; };
         QStringList sides;
         if (mark.rect.left() < room.left() - kCutSlack && !atViewEdge(view.across, room.left(), p.geometry.left())) sides << "left";
@@ -167,6 +198,30 @@ void checkCut(const Placed& p, std::vector<Finding>& out) {
             out.push_back(finding(check::cut, p.widget, mark.text,
                                   QStringLiteral("text %1 in room %2, cut at the %3").arg(rectText(mark.rect), rectText(room), sides.join(u'/'))));
     }
+}
+
+// A label that draws only the first part of its text and ends what it draws without an ellipsis: the lines past its
+// height are left out whole (a label held to two lines whose text needs three or more).
+void checkLabelDrawsPart(const Placed& p, std::vector<Finding>& out) {
+    const auto* label = qobject_cast<const QLabel*>(p.widget);
+    if (!label || label->text().isEmpty() || label->textFormat() == Qt::RichText ||
+        (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())))
+        return;
+    QString drawn;
+    const PaintedMark* last = nullptr;
+    for (const PaintedMark& mark : p.marks) {
+        if (mark.kind != PaintedMark::Kind::text || mark.isGlyph()) continue;
+        drawn += mark.text;
+        last = &mark;
+    }
+    if (!last || last->elided()) return;
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QString shown = QString(drawn).remove(blanks), whole = QString(label->text()).remove(blanks);
+    if (shown.size() < whole.size() && whole.startsWith(shown))
+        out.push_back(finding(check::cut, p.widget, label->text(),
+                              QStringLiteral("draws %1 of the %2 characters of its text and ends without an ellipsis: the rest lies past its room")
+                                  .arg(shown.size())
+                                  .arg(whole.size())));
 }
 
 // The items of `layout`, itself first, that lead down to `widget` (its own item last); empty when it does not hold it.
@@ -415,11 +470,31 @@ double contrastRatio(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// The colour behind a text: the pixels of a ring just around its box, when most of them are one colour (a text on a
-// photo or a gradient has no one colour behind it, and is left alone).
-std::optional<QColor> backgroundAround(const QImage& image, const QRectF& box, const QRectF& visible) {
+int channelDistance(const QColor& a, const QColor& b) {
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+// The pixels of a ring just around a text's box, within what shows of its widget; empty where too little shows.
+std::vector<QRgb> ringAround(const QImage& image, const QRectF& box, const QRectF& visible) {
     const QRect ring = box.adjusted(-3, -2, 3, 2).toAlignedRect() & visible.toAlignedRect() & image.rect();
-    if (ring.width() < 4 || ring.height() < 4) return std::nullopt;
+    if (ring.width() < 4 || ring.height() < 4) return {};
+    std::vector<QRgb> pixels;
+    for (int x = ring.left(); x <= ring.right(); ++x) {
+        pixels.push_back(image.pixel(x, ring.top()));
+        pixels.push_back(image.pixel(x, ring.bottom()));
+    }
+    for (int y = ring.top() + 1; y < ring.bottom(); ++y) {
+        pixels.push_back(image.pixel(ring.left(), y));
+        pixels.push_back(image.pixel(ring.right(), y));
+    }
+    return pixels;
+}
+
+// The colour behind a text: the pixels of a ring just around its box, when most of them are one colour (a text on a
+// photo or a gradient has no one colour behind it; see gradientAround).
+std::optional<QColor> backgroundAround(const QImage& image, const QRectF& box, const QRectF& visible) {
+    const std::vector<QRgb> ring = ringAround(image, box, visible);
+    if (ring.empty()) return std::nullopt;
     // Near colours together (the edge of a rounded box is a shade off its fill); the colour of a group is the mean of
     // its pixels, not the group's rounded key.
     struct Group {
@@ -427,22 +502,12 @@ std::optional<QColor> backgroundAround(const QImage& image, const QRectF& box, c
         int red = 0, green = 0, blue = 0;
     };
     QHash<QRgb, Group> counts;
-    int total = 0;
-    const auto add = [&](int x, int y) {
-        const QRgb px = image.pixel(x, y);
+    for (const QRgb px : ring) {
         Group& group = counts[px & 0xF8F8F8u];
         ++group.count;
         group.red += qRed(px), group.green += qGreen(px), group.blue += qBlue(px);
-        ++total;
-    };
-    for (int x = ring.left(); x <= ring.right(); ++x) {
-        add(x, ring.top());
-        add(x, ring.bottom());
     }
-    for (int y = ring.top() + 1; y < ring.bottom(); ++y) {
-        add(ring.left(), y);
-        add(ring.right(), y);
-    }
+    const int total = int(ring.size());
     Group mode;
     for (const Group& group : std::as_const(counts))
         if (group.count > mode.count) mode = group;
@@ -451,8 +516,26 @@ std::optional<QColor> backgroundAround(const QImage& image, const QRectF& box, c
     return QColor(mean(mode.red), mean(mode.green), mean(mode.blue));
 }
 
-int channelDistance(const QColor& a, const QColor& b) {
-    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+// How far apart the colours of a smooth gradient around a text may lie; a picture's edges lie farther.
+constexpr int kSmoothSpread = 40;
+
+// The colours behind a text on a smooth gradient (a glow, a spot of light behind a line), where no one colour is:
+// the darkest and the lightest of the ring around its box, a tenth of the ring in from either end (past the ink of a
+// line close by), when they lie near each other. None on a picture.
+std::optional<std::pair<QColor, QColor>> gradientAround(const QImage& image, const QRectF& box, const QRectF& visible) {
+    const std::vector<QRgb> ring = ringAround(image, box, visible);
+    if (ring.size() < 20) return std::nullopt;
+    // By their grey (how light each looks), a tenth in from either end.
+    std::vector<std::pair<int, QRgb>> byGrey;
+    byGrey.reserve(ring.size());
+    for (const QRgb px : ring) byGrey.emplace_back(qGray(px), px);
+    const size_t tenth = ring.size() / 10;
+    std::nth_element(byGrey.begin(), byGrey.begin() + tenth, byGrey.end());
+    const QColor darkest = QColor::fromRgb(byGrey[tenth].second);
+    std::nth_element(byGrey.begin(), byGrey.end() - 1 - tenth, byGrey.end());
+    const QColor lightest = QColor::fromRgb(byGrey[byGrey.size() - 1 - tenth].second);
+    if (channelDistance(darkest, lightest) > kSmoothSpread) return std::nullopt;
+    return std::pair{darkest, lightest};
 }
 
 // A text on a widget that fills its whole box with a colour of its own palette (Qt's fill, which a scroll area turns on for the
@@ -584,18 +667,27 @@ void checkContrast(const Placed& p, const QImage& image, Overlays& overlays, std
         if (mark.kind != PaintedMark::Kind::text || mark.isGlyph()) continue;
         const QRectF shown = mark.rect & mark.room & p.visible;
         if (shown.width() < 4 || shown.height() < 4) continue;
-        const std::optional<QColor> back = backgroundAround(image, mark.rect, p.visible);
-        if (!back) continue;
+        // One colour behind it, or on a smooth gradient its darkest and lightest: the text reads on each.
+        std::vector<QColor> backs;
+        if (const std::optional<QColor> one = backgroundAround(image, mark.rect, p.visible)) backs = {*one};
+        else if (const auto ends = gradientAround(image, mark.rect, p.visible)) backs = {ends->first, ends->second};
         const double alpha = mark.pen.alphaF() * mark.opacity;
-        QColor ink;
-        ink.setRgbF(mark.pen.redF() * alpha + back->redF() * (1 - alpha), mark.pen.greenF() * alpha + back->greenF() * (1 - alpha),
-                    mark.pen.blueF() * alpha + back->blueF() * (1 - alpha));
-        if (!inkShows(image, shown, ink, *back)) continue;
-        const double ratio = contrastRatio(ink, *back);
+        std::optional<std::tuple<double, QColor, QColor>> faintest;
+        for (const QColor& back : backs) {
+            QColor ink;
+            ink.setRgbF(mark.pen.redF() * alpha + back.redF() * (1 - alpha), mark.pen.greenF() * alpha + back.greenF() * (1 - alpha),
+                        mark.pen.blueF() * alpha + back.blueF() * (1 - alpha));
+            const double ratio = contrastRatio(ink, back);
+            if (!faintest || ratio < std::get<0>(*faintest)) faintest = {ratio, ink, back};
+        }
+        if (!faintest) continue;
+        const auto& [ratio, ink, back] = *faintest;
+        if (!inkShows(image, shown, ink, back)) continue;
         const double least = mark.large() ? 3.0 : 4.5;
         if (ratio < least && !overlays.hide(p, shown))
             out.push_back(finding(check::contrast, p.widget, mark.text,
-                                  QStringLiteral("%1:1 (at least %2:1), %3 on %4").arg(ratio, 0, 'f', 2).arg(least).arg(ink.name(), back->name())));
+                                  QStringLiteral("%1:1 (at least %2:1), %3 on %4%5").arg(ratio, 0, 'f', 2).arg(least).arg(ink.name(), back.name(),
+                                                                                             backs.size() > 1 ? QStringLiteral(" (a gradient)") : QString())));
     }
 }
 
@@ -736,6 +828,7 @@ std::vector<Finding> auditWindow(QWidget* top, const LanguageLeftovers* leftover
     for (const Placed& p : placed) {
         checkOutside(p, window, out);
         checkCut(p, out);
+        checkLabelDrawsPart(p, out);
         checkEllipsis(p, out);
         checkCrowded(p, out);
         checkSmall(p, out);
@@ -746,6 +839,45 @@ std::vector<Finding> auditWindow(QWidget* top, const LanguageLeftovers* leftover
         if (leftovers) checkLanguage(p, *leftovers, out);
     }
     checkOverlap(placed, out);
+    return out;
+}
+
+namespace {
+
+QString wordsOf(const std::vector<PaintedMark>& marks) {
+    QStringList words;
+    for (const PaintedMark& mark : marks)
+        if (mark.kind == PaintedMark::Kind::text && !mark.isGlyph()) words << mark.text.trimmed();
+    return words.join(u' ');
+}
+
+}  // namespace
+
+ShownWords shownWords(QWidget* top) {
+    ShownWords shown;
+    QList<QWidget*> widgets{top};
+    widgets += top->findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        if (!w->isVisible() || w->window() != top->window()) continue;
+        const QString words = wordsOf(paintedMarks(w));
+        if (!words.isEmpty()) shown.insert(w, words);
+    }
+    return shown;
+}
+
+std::vector<Finding> auditBroughtInView(QWidget* top, const ShownWords& before) {
+    std::vector<Finding> out;
+    const ShownWords now = shownWords(top);
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        if (before.value(it.key()) == it.value()) continue;
+        auto* widget = const_cast<QWidget*>(it.key());
+        const Placed p = place(widget, top);
+        // Up to a pixel off at an edge is the rounding of a layout, not a part scrolled away.
+        const QRectF shown = p.visible.isEmpty() ? QRectF() : p.visible.adjusted(-1, -1, 1, 1);
+        if (shown.contains(p.geometry)) continue;
+        out.push_back(finding(check::outOfView, widget, it.value(),
+                              QStringLiteral("at %1, %2 in view: scroll to see it").arg(rectText(p.geometry), p.visible.isEmpty() ? QStringLiteral("nothing") : rectText(p.visible))));
+    }
     return out;
 }
 
@@ -764,6 +896,44 @@ std::vector<Finding> auditDialogPlace(QWidget* dialog, QWidget* window) {
         out.push_back(finding(check::outside, dialog, dialog->windowTitle(),
                               QStringLiteral("at %1, past its window at %2").arg(rectText(frame), rectText(window->frameGeometry()))));
     return out;
+}
+
+namespace {
+
+QAbstractButton* answerOf(QWidget* dialog) {
+    if (auto* frame = qobject_cast<ui::NasDialogFrame*>(dialog)) return frame->defaultButton();
+    if (auto* question = qobject_cast<ui::NasConfirmDialog*>(dialog)) return question->confirmButton();
+    QAbstractButton* last = nullptr;
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+        if (button->isVisibleTo(dialog) && button->isEnabled() && (button->focusPolicy() & Qt::TabFocus)) last = button;
+    return last;
+}
+
+}  // namespace
+
+std::vector<Finding> auditFocusRing(QWidget* dialog) {
+    QAbstractButton* answer = dialog ? answerOf(dialog) : nullptr;
+    if (!answer || !answer->isVisible() || !answer->isEnabled() || !(answer->focusPolicy() & Qt::TabFocus)) return {};
+    // One scrolled partly out of its list shows only part of its ring: read where it is shown whole.
+    if (answer->visibleRegion() != QRegion(answer->rect())) return {};
+    constexpr int kAround = 4;
+    const QRect box(answer->mapTo(dialog, QPoint()), answer->size());
+    const QRect area = box.adjusted(-kAround, -kAround, kAround, kAround) & dialog->rect();
+    const QPointer<QWidget> before = QApplication::focusWidget();
+    if (answer->hasFocus()) answer->clearFocus();
+    const QImage unfocused = dialog->grab(area).toImage();
+    answer->setFocus(Qt::TabFocusReason);
+    const bool focused = answer->hasFocus();
+    const QImage ringed = focused ? dialog->grab(area).toImage() : QImage();
+    if (before && before != answer) {
+        before->setFocus(Qt::ActiveWindowFocusReason);
+    } else if (!before) {
+        answer->clearFocus();
+    }
+    if (!focused) return {};
+    const std::string fault = test::focusRingFault(unfocused, ringed, box.translated(-area.topLeft()), kAround);
+    if (fault.empty()) return {};
+    return {finding(check::focusRing, answer, answer->text(), QString::fromStdString(fault))};
 }
 
 }  // namespace nas::sweep

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QSet>
 #include <QString>
@@ -34,9 +35,11 @@ inline const QString box = QStringLiteral("box");              // a widget fille
 inline const QString scrollBar = QStringLiteral("scrollBar");  // a classic scroll bar, not the kit's overlay bar
 inline const QString track = QStringLiteral("track");          // a slider's track against the pixels around it below 3:1
 inline const QString scrollPlace = QStringLiteral("scrollPlace");  // a view scrolled down, shown at its top after a switch
+inline const QString focusRing = QStringLiteral("focusRing");  // a dialog's answer reached with Tab shows no ring at 3:1
+inline const QString outOfView = QStringLiteral("outOfView");  // what an action brought (an error) out of view: scrolled past
 
 // Whether a check reads what the colour scheme paints, so that each scheme is checked for it.
-inline bool followsScheme(const QString& name) { return name == contrast || name == box || name == scrollBar || name == track; }
+inline bool followsScheme(const QString& name) { return name == contrast || name == box || name == scrollBar || name == track || name == focusRing; }
 }  // namespace check
 
 // What a text in the previous language looks like, for the language check after a switch.
@@ -59,9 +62,25 @@ std::vector<Finding> auditWindow(QWidget* top, const LanguageLeftovers* leftover
 // A dialog against the screen and the window it belongs to: whole on the screen, no wider or taller than its window.
 std::vector<Finding> auditDialogPlace(QWidget* dialog, QWidget* window);
 
+// The answer a dialog gives on Enter (a frame's default button, the kit question's confirm button, else its last
+// button) focused the way Tab focuses it: its ring must stand out at 3:1 from the pixels it covers and from those next
+// to it. The focus goes back where it was. An answer its dialog shows only in part (scrolled partly out of a list) is
+// not read.
+std::vector<Finding> auditFocusRing(QWidget* dialog);
+
 // Whether `widget` lies wholly under a widget of `top` that paints all of itself over it (a page pushed over the
 // window): not shown, so not read.
 bool hiddenUnderCover(const QWidget* widget, QWidget* top);
+
+// What a window or dialog shows as words now, widget by widget (the words each paints itself): taken before an action,
+// it tells what the action brought.
+using ShownWords = QHash<const QWidget*, QString>;
+ShownWords shownWords(QWidget* top);
+
+// What an action brought in `top` since `before` (a widget that shows words it did not show then: an error, a state)
+// lies wholly in view as `top` stands now: not scrolled past the edge of a view around it, so that it is seen without
+// scrolling after the click.
+std::vector<Finding> auditBroughtInView(QWidget* top, const ShownWords& before);
 
 // "Class#name" of the widget, after the named widgets around it ("AppShell#shell > … > QLabel#title").
 QString widgetPath(const QWidget* widget);

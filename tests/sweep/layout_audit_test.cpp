@@ -4,10 +4,13 @@
 // a slider whose track is faint or whose handle is small.
 #include "layout_audit.h"
 
+#include "nas_ui/controls/nas_button.h"
 #include "nas_ui/paint/least_control_size_style.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/theme/nas_theme.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -17,15 +20,18 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyleFactory>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace nas::sweep {
@@ -100,6 +106,31 @@ protected:
     }
 };
 
+// The findings of `check` on a label `width` px wide over a window painted as the backdrop, dressed by `dress`.
+int findingsOverGradient(const QString& text, int width, const std::function<void(QLabel*)>& dress, const QString& check) {
+    GradientWindow window;
+    window.resize(400, 120);
+    auto* label = new QLabel(text, &window);
+    label->setGeometry(40, 40, width, 30);
+    dress(label);
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(50);
+    int found = 0;
+    for (const Finding& f : auditWindow(&window))
+        if (f.check == check) ++found;
+    return found;
+}
+
+// A text on a smooth gradient (a glow behind a line) is read on its darkest and lightest part: white vanishes there,
+// dark ink reads.
+TEST(LayoutAuditContrast, ReadsTextOnASmoothGradient) {
+    for (const auto& [ink, expectFinding] : {std::pair{"#ffffff", true}, std::pair{"#1a1c20", false}}) {
+        const auto inked = [ink](QLabel* label) { label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(ink))); };
+        EXPECT_EQ(findingsOverGradient(QStringLiteral("The harbour lights come on"), 260, inked, check::contrast) > 0, expectFinding) << ink;
+    }
+}
+
 // A text on a box of a fixed page colour stands out on the backdrop; a text on the backdrop itself, or a box of the
 // colour around it, does not.
 TEST(LayoutAuditBox, FindsATextOnABoxOfAFixedColour) {
@@ -119,20 +150,7 @@ TEST(LayoutAuditBox, FindsATextOnABoxOfAFixedColour) {
         {"a style sheet's white", [](QLabel* label) { label->setStyleSheet(QStringLiteral("background: white;")); }, true},
         {"a style sheet's translucent tint", [](QLabel* label) { label->setStyleSheet(QStringLiteral("background: #20000000;")); }, false},
     };
-    for (const auto& c : cases) {
-        GradientWindow window;
-        window.resize(400, 120);
-        auto* label = new QLabel(QStringLiteral("Root folder"), &window);
-        label->setGeometry(40, 40, 200, 30);
-        c.dress(label);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        QTest::qWait(50);
-        int found = 0;
-        for (const Finding& f : auditWindow(&window))
-            if (f.check == check::box) ++found;
-        EXPECT_EQ(found > 0, c.expectFinding) << c.name;
-    }
+    for (const auto& c : cases) EXPECT_EQ(findingsOverGradient(QStringLiteral("Root folder"), 200, c.dress, check::box) > 0, c.expectFinding) << c.name;
 }
 
 // A scroll bar of the platform's kind is found; one whose style lays it over the content as the kit's does is not.
@@ -323,6 +341,28 @@ TEST(LayoutAuditEllipsis, FindsALabelElidedBesideRoomInARowAroundIt) {
     }
 }
 
+// A column that scrolls down with its sideways bar off, holding a row wider than itself, cuts the row at its side; the
+// same column with its sideways bar as needed scrolls across to it.
+TEST(LayoutAuditCut, AColumnThatScrollsOnlyDownCutsWhatIsWiderThanIt) {
+    for (const Qt::ScrollBarPolicy across : {Qt::ScrollBarAlwaysOff, Qt::ScrollBarAsNeeded}) {
+        QWidget window;
+        window.resize(300, 200);
+        auto* column = new QScrollArea(&window);
+        column->setGeometry(20, 20, 160, 150);
+        column->setHorizontalScrollBarPolicy(across);
+        column->setWidgetResizable(true);
+        auto* content = new QWidget;
+        auto* rows = new QVBoxLayout(content);
+        auto* title = new QLabel(QStringLiteral("港湾音乐厅HarborHall现场全集_TheCompleteLiveRecordings"));
+        title->setMinimumWidth(title->sizeHint().width());
+        rows->addWidget(title);
+        rows->addStretch(1);
+        column->setWidget(content);
+        const std::vector<Finding> found = shownFindings(window, check::cut);
+        EXPECT_EQ(!found.empty(), across == Qt::ScrollBarAlwaysOff) << described(found).toStdString();
+    }
+}
+
 // A drop-down draws its value in its own room: drawn past it without an ellipsis it is cut. A text field's text
 // scrolls under its edges while it is typed, and is not.
 TEST(LayoutAuditCut, FindsTextCutInADropDownButNotInATextField) {
@@ -412,6 +452,50 @@ TEST(LayoutAuditDialogPlace, FindsADialogPastItsWindowsEdge) {
     }
 }
 
+// A button that marks its focus with a ring in its own fill's colour: nothing to see.
+class RingInItsFill : public QAbstractButton {
+public:
+    using QAbstractButton::QAbstractButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const QColor fill(0x2F, 0x6F, 0xED);
+        QPainter painter(this);
+        painter.fillRect(rect(), fill);
+        if (hasFocus()) {
+            painter.setPen(QPen(fill, 2));
+            painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+        }
+        painter.setPen(Qt::white);
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
+// A dialog's answer reached with Tab must show its ring: one drawn in the answer's own fill is found, the kit's
+// filled button is not; the focus goes back where it was.
+TEST(LayoutAuditFocusRing, FindsAnAnswerWhoseRingDoesNotShowOnItsFill) {
+    for (const bool kit : {false, true}) {
+        SCOPED_TRACE(kit ? "the kit's button" : "a ring in the fill's colour");
+        QDialog dialog;
+        dialog.resize(260, 120);
+        auto* other = new QLineEdit(&dialog);
+        other->setGeometry(20, 10, 200, 24);
+        QAbstractButton* answer = kit ? static_cast<QAbstractButton*>(new ui::NasButton(QString(), ui::NasButton::Variant::filled, [] {}, &dialog))
+                                      : new RingInItsFill(&dialog);
+        answer->setText(QStringLiteral("Delete"));
+        answer->setFocusPolicy(Qt::TabFocus);
+        answer->setGeometry(60, 60, 120, 36);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QApplication::setActiveWindow(&dialog);
+        other->setFocus();
+        const std::vector<Finding> found = auditFocusRing(&dialog);
+        EXPECT_EQ(found.empty(), kit) << described(found).toStdString();
+        if (!found.empty()) EXPECT_EQ(found.front().check, check::focusRing);
+        EXPECT_TRUE(other->hasFocus());
+    }
+}
+
 // In the Chinese interface, a text of the English catalogue only is left over; the Chinese one is not.
 TEST(LayoutAuditLanguage, FindsEnglishLeftInTheChineseInterface) {
     const LanguageLeftovers englishOnly{{QStringLiteral("Open folder")}, false, nullptr, nullptr};
@@ -439,6 +523,66 @@ TEST(LayoutAuditCut, ReadsNothingUnderAPagePushedOverIt) {
         const std::vector<Finding> found = shownFindings(window, check::cut);
         EXPECT_EQ(!found.empty(), !pushed) << described(found).toStdString();
         EXPECT_EQ(hiddenUnderCover(under, &window), pushed);
+    }
+}
+
+// What an action brings (a form's error after a click on its button) is seen without scrolling: at the foot of a
+// scrolled form taller than its view it is not; at the form's top, or above the buttons outside the scrolled form, it is.
+TEST(LayoutAuditOutOfView, FindsWhatAnActionBroughtScrolledOutOfView) {
+    enum class At { formFoot, formTop, aboveButtons };
+    for (const auto& [name, at, expectFinding] : {std::tuple{"at the scrolled form's foot", At::formFoot, true},
+                                                  std::tuple{"at the scrolled form's top", At::formTop, false},
+                                                  std::tuple{"above the buttons", At::aboveButtons, false}}) {
+        QDialog dialog;
+        dialog.resize(300, 240);
+        auto* outer = new QVBoxLayout(&dialog);
+        auto* form = new QWidget;
+        auto* column = new QVBoxLayout(form);
+        auto* error = new QLabel(QStringLiteral("A name is needed"));
+        error->hide();
+        if (at == At::formTop) column->addWidget(error);
+        for (int i = 0; i < 14; ++i) column->addWidget(new QLabel(QStringLiteral("Field %1").arg(i)));
+        if (at == At::formFoot) column->addWidget(error);
+        auto* area = new QScrollArea;
+        area->setWidgetResizable(true);
+        area->setWidget(form);
+        outer->addWidget(area, 1);
+        if (at == At::aboveButtons) outer->addWidget(error);
+        outer->addWidget(new QPushButton(QStringLiteral("Next")));
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_GT(area->verticalScrollBar()->maximum(), 0) << "the form is taller than its view";
+        const ShownWords before = shownWords(&dialog);
+        error->show();
+        QTest::qWait(20);
+        const std::vector<Finding> found = auditBroughtInView(&dialog, before);
+        EXPECT_EQ(!found.empty(), expectFinding) << name << ": " << described(found).toStdString();
+        for (const Finding& f : found) EXPECT_EQ(f.text, QStringLiteral("A name is needed")) << name;
+    }
+}
+
+// A text held to two lines that writes a third below them is cut, though no line crosses the room's edge; the kit's
+// label held to two lines ends the second in an ellipsis and is not.
+TEST(LayoutAuditCut, FindsALineWrittenWhollyBelowItsRoom) {
+    const QString text = QStringLiteral("· 北岸夜曲NorthShoreNocturne.2019.1080p.WEB-DL.H265-港湾影视HarborFilm · Example Team · 1.86 GB · 命中排除关键词（枪版CAM_TeleSync抢先版HDTS）");
+    for (const bool kit : {false, true}) {
+        QWidget window;
+        window.resize(300, 120);
+        auto* column = new QVBoxLayout(&window);
+        QLabel* label = nullptr;
+        if (kit) {
+            auto* elided = new ui::NasElidedLabel(text, ui::NasTextColor::onSurface());
+            elided->setWrapping(true);
+            label = elided;
+        } else {
+            label = new QLabel(text);
+            label->setWordWrap(true);
+        }
+        label->setMaximumHeight(label->fontMetrics().lineSpacing() * 2 + 2);
+        column->addWidget(label);
+        column->addStretch(1);
+        const std::vector<Finding> found = shownFindings(window, check::cut);
+        EXPECT_EQ(!found.empty(), !kit) << described(found).toStdString();
     }
 }
 

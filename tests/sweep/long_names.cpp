@@ -7,12 +7,15 @@
 #include "testserver/data/news_podcast.h"
 #include "testserver/data/photo_library.h"
 #include "testserver/data/video_library.h"
+#include "testserver/data/watch_list.h"
 #include "testserver/file_tree.h"
 #include "testserver/routes/accounts_book.h"
 #include "testserver/routes/photo_route_support.h"
 #include "testserver/test_server.h"
 
 #include <algorithm>
+#include <iterator>
+#include <map>
 #include <string>
 
 namespace nas::sweep {
@@ -28,7 +31,14 @@ constexpr auto kLongAlbum = "北岸相册_NorthShoreAlbum_2019至2024年夏日�
 constexpr auto kLongToken = "客厅播放器LivingRoomPlayer_北岸家庭媒体中心NorthShoreMediaCentre长期令牌";
 constexpr auto kLongFilm = "港湾灯火HarborLights夜航档案_TheNightfallChronicles第三部完整导演剪辑版UHD";
 constexpr auto kLongTrack = "北岸夜曲NorthShoreNocturne_第二乐章SecondMovement现场录音LiveAtHarborHall";
+constexpr auto kLongMusicAlbum = "港湾音乐厅HarborHall现场全集_TheCompleteLiveRecordings2019至2024年珍藏版";
 constexpr auto kLongEpisode = "AI早报第四十五期_MorningBriefingNo45关于港湾城市的长名称测试LongTitleEdition";
+// Tracker releases as sites name them, and the reasons a filter gives for leaving one out (a known reason with the
+// word it matched, and one the client does not know, shown as the server wrote it).
+constexpr const char* kLongReleases[] = {"港湾灯火HarborLights夜航档案.S03.2160p.BluRay.DV-北岸字幕组NorthShoreSubs",
+                                         "北岸夜曲NorthShoreNocturne.2019.1080p.WEB-DL.H265-港湾影视HarborFilm"};
+constexpr const char* kLongExclusions[] = {"EXCLUDED_KEYWORD: 枪版CAM_TeleSync抢先版HDTS_港湾灯火HarborLights夜航档案第三季非官方录制版本不收录",
+                                           "RULE_MISMATCH: 本站要求官方字幕OfficialSubtitlesOnly_此资源仅含机翻字幕MachineSubs"};
 constexpr int kManyFiles = 250;
 constexpr std::int64_t kTakenAt = 1700000000000;
 
@@ -65,9 +75,25 @@ void seedFilm(testserver::TestServer& server) {
     library.items.insert(library.items.begin(), std::move(copy));
 }
 
-// A song with a long title and file name, first in the songs list.
+// The album first in the albums' grid, named long: the grid lists the albums with the most songs first, and of
+// those the one whose songs come first.
+void seedMusicAlbum(testserver::MusicCompatLibrary& library) {
+    const auto listed = [](const testserver::CompatTrack& t) { return t.id > 0 && t.showType.empty() && !t.album.empty(); };
+    std::map<std::string, int> counts;
+    int most = 0;
+    for (const auto& t : library.tracks)
+        if (listed(t)) most = std::max(most, ++counts[t.album]);
+    const auto first = std::find_if(library.tracks.begin(), library.tracks.end(), [&](const auto& t) { return listed(t) && counts[t.album] == most; });
+    if (first == library.tracks.end()) return;
+    const std::string name = first->album;
+    for (auto& t : library.tracks)
+        if (t.album == name) t.album = kLongMusicAlbum;
+}
+
+// A song with a long title and file name, first in the songs list, and an album with a long name.
 void seedTrack(testserver::TestServer& server) {
     auto& library = server.state().slot<testserver::MusicCompatLibrary>();
+    seedMusicAlbum(library);
     const auto song = std::find_if(library.tracks.begin(), library.tracks.end(), [](const testserver::CompatTrack& t) { return t.id > 0 && t.showType.empty(); });
     if (song == library.tracks.end()) return;
     testserver::CompatTrack copy = *song;
@@ -88,6 +114,14 @@ void seedEpisode(testserver::TestServer& server) {
     copy.title = kLongEpisode;
     copy.createdAt += 60;
     podcast.episodes.insert(podcast.episodes.begin(), std::move(copy));
+}
+
+// A tracker search answers these releases, as many left out by the filter as kept, each with a long reason.
+void seedReleases(testserver::TestServer& server) {
+    auto& knobs = server.state().slot<testserver::TrackerKnobs>();
+    knobs.previewResults = 3;
+    knobs.releaseTitles.assign(std::begin(kLongReleases), std::end(kLongReleases));
+    knobs.excludedReasons.assign(std::begin(kLongExclusions), std::end(kLongExclusions));
 }
 
 // The folder of 250 files, opened as a tap on it opens it.
@@ -130,6 +164,7 @@ void seedLongNames(testserver::TestServer& server, const QString& app) {
     if (app == QLatin1String("video")) seedFilm(server);
     if (app == QLatin1String("music")) seedTrack(server);
     if (app == QLatin1String("blog")) seedEpisode(server);
+    if (app == QLatin1String("discover")) seedReleases(server);
     if (app == QLatin1String("accounts")) {
         server.createUser(QString::fromUtf8(kLongUser), QStringLiteral("pw-long-123"), false);
         // A token of the user whose detail the sweep shows.

@@ -6,6 +6,7 @@
 #include "core/play_preferences.h"
 #include "features/accounts/accounts_page.h"
 #include "features/discover/core/discover_controller.h"
+#include "features/discover/pt/pt_tab.h"
 #include "features/photo/memories/photo_on_this_day_page.h"
 #include "features/music/player_views/dock/marquee_text.h"
 #include "features/music/player_views/dock/player_bar_parts.h"
@@ -21,12 +22,14 @@
 #include "shell/app_nav_shell.h"
 #include "shell/app_shell.h"
 #include "support/run_task.h"
+#include "testserver/data/music_compat_library.h"
 #include "testserver/data/photo_library.h"
 #include "testserver/routes/accounts_book.h"
 #include "testserver/routes/photo_ai_state.h"
 #include "testserver/test_server.h"
 
 #include <QDateTime>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
@@ -119,6 +122,25 @@ bool showSmallPosters(AppShell& shell) {
     });
 }
 
+// The tracker tab's search as a user makes it: a keyword typed into its field and Enter; done once the answer shows.
+bool searchTrackers(AppShell& shell) {
+    QWidget* area = shell.pageFor(QStringLiteral("discover"));
+    auto* nav = area ? area->findChild<AppNavShell*>() : nullptr;
+    if (!nav) return false;
+    nav->select(QStringLiteral("pt"));
+    discover::PtTab* tab = nullptr;
+    const auto shown = [&] {
+        for (auto* t : area->findChildren<discover::PtTab*>())
+            if (t->isVisible()) tab = t;
+        return tab != nullptr;
+    };
+    if (!spinUntil(shown)) return false;
+    QTest::keyClicks(tab->searchField(), QStringLiteral("Harbor Lights"));
+    QTest::keyClick(tab->searchField(), Qt::Key_Return);
+    const auto& controller = discover::DiscoverController::ensureRegistered();
+    return spinUntil([&] { return !controller.searching() && !controller.ptResults().empty() && !controller.ptExcluded().empty(); });
+}
+
 }  // namespace
 
 void seedContent(testserver::TestServer& server, SettingsStore& settings, const QString& app) {
@@ -127,6 +149,17 @@ void seedContent(testserver::TestServer& server, SettingsStore& settings, const 
         runTask(PlayPreferences(settings).savePreset(QStringLiteral("original")));
         // A library grid keeps its scale in the application's store, as the program's shell has it.
         runTask(SettingsStore::instance().setString(videoListScaleKey(QLatin1String(kFilmLibrary)), Json(videoPosterScalePercent(kVideoMinPosterScale))));
+    }
+    if (app == QLatin1String("music")) {
+        // Every song the stand-in holds has a timed lyric: the full player's stage shows its lines, the one being sung
+        // among them, for the song the sweep plays.
+        std::lock_guard lock(server.state().mutex);
+        auto& library = server.state().slot<testserver::MusicCompatLibrary>();
+        for (const testserver::CompatTrack& track : library.tracks) {
+            if (track.showType == "series" || track.title.empty()) continue;
+            library.lyrics.try_emplace(track.fullPath(), "[00:00.00]" + track.title + ", the harbour lights come on\n[00:01.00]The tide turns under the pier\n"
+                                                         "[00:02.00]We sing it once again\n[00:03.00]And the boats go out at dawn");
+        }
     }
     if (app == QLatin1String("accounts")) {
         server.createUser(QLatin1String(kShortNamedUser), QStringLiteral("pw-tavi-123"), false);
@@ -158,11 +191,9 @@ std::vector<SweepView> viewsBeyondEntries(const QString& app, int width) {
 }
 
 bool bringContent(AppShell& shell, const QString& app) {
-    // Tracker results come only after a search: one is made, so that the tracker tab shows its result cards.
-    if (app == QLatin1String("discover")) {
-        runTask(discover::DiscoverController::ensureRegistered().runSearch(QStringLiteral("Harbor Lights")));
-        return true;
-    }
+    // Tracker results come only after a search: one is made, so that the tracker tab shows its result cards and, below
+    // them, the releases its filter left out.
+    if (app == QLatin1String("discover")) return searchTrackers(shell);
     // The dock shows only while a track plays: every music page is then seen with it at its foot.
     if (app == QLatin1String("music")) return playTrackWithoutArtist(shell);
     return true;

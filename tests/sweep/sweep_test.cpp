@@ -21,6 +21,7 @@
 #include "support/painted_text.h"
 #include "long_names.h"
 #include "dialog_openers.h"
+#include "dialog_steps.h"
 #include "paint_settled.h"
 #include "pushed_views.h"
 #include "scroll_places.h"
@@ -275,7 +276,7 @@ protected:
 
     void openDialogsOf(const QString& pageKey, QWidget* page, const LanguageLeftovers* leftovers) {
         std::vector<AppDialogOpener> openers = AppDialogTable::openersOf(pageKey);
-        for (AppDialogOpener& opener : controlOpeners(pageKey)) openers.push_back(std::move(opener));
+        for (AppDialogOpener& opener : controlOpeners(pageKey, place.width)) openers.push_back(std::move(opener));
         for (const AppDialogOpener& opener : openers) {
             StepTimer timer("dialog");
             SCOPED_TRACE(opener.name.toStdString());
@@ -290,8 +291,11 @@ protected:
             SweepPlace inDialog = place;
             place.page = pageKey + " [" + opener.name + "]";
             report(auditDialogPlace(dialog, window), true);
+            // What the last of the steps brought in the dialog they changed (an error after a click on Next) is in view.
+            if (const ShownWords* before = shownBeforeLastClick(dialog)) report(auditBroughtInView(dialog->isWindow() ? dialog.data() : window, *before), true);
             // A question the kit lays over the window is read on the window's pixels.
             if (dialog) report(dialog->isWindow() ? auditWindow(dialog, leftovers) : auditWindow(window, leftovers, dialog), true);
+            if (dialog) report(auditFocusRing(dialog), true);
             place = inDialog;
             if (dialog) dialog->close();
             if (dialog) dialog->deleteLater();

@@ -26,7 +26,9 @@ ClampedLabel::ClampedLabel(const QString& text, int pixelSize, ui::NasTextColor 
     f.setPixelSize(pixelSize);
     setFont(f);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Its height is what its lines take at its width: a fixed height would hold it to its size hint's one line, and
+    // a layout would place the lines after the first below it.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }
@@ -101,6 +103,9 @@ QString AccountRow::subtitle() const { return _subtitle->text(); }
 
 TapRow::TapRow(std::function<void()> onTap, QWidget* parent) : ui::NasPressable(std::move(onTap), parent) {
     setFocusPolicy(Qt::TabFocus);
+    // A row gives way to its room down to its content's least width, not only to its size hint as a button does: a
+    // long name in it ends in an ellipsis instead of pushing what stands beside it past the window.
+    setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
 }
 
 void TapRow::paintEvent(QPaintEvent*) {

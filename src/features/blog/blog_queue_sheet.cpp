@@ -39,6 +39,9 @@ class QueueRow : public ui::NasPressable {
 public:
     QueueRow(QWidget* leading, ui::NasElidedLabel* title, ui::NasElidedLabel* subtitle, QWidget* trailing, std::function<void()> onTap)
         : ui::NasPressable(std::move(onTap)) {
+        // A row gives way to its room down to its content's least width, not only to its size hint as a button does: a
+        // long name in it ends in an ellipsis instead of pushing what stands beside it past the window.
+        setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(4, 4, 4, 4);
         row->setSpacing(12);

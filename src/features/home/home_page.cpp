@@ -64,6 +64,8 @@ HomePage::HomePage(ApiSession& session, SettingsStore& settings, std::function<v
     // The sections are built once the page has its width (its first resize comes before its first paint): built
     // now, they would be laid out for a width the page never has and built again.
     ui::onLanguageChange(this, [this] { scheduleRefresh(true); });
+    // The greeting carries the server's welcome text, which may arrive after the page is built.
+    connect(&_session, &ApiSession::serverInfoChanged, this, [this] { scheduleRefresh(true); });
     refresh();
 }
 

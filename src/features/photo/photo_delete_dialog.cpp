@@ -43,6 +43,7 @@ QCoro::Task<std::optional<bool>> confirmPhotoDelete(QWidget* context, qsizetype 
     cancel->setObjectName(QStringLiteral("deleteCancel"));
     auto* confirm = new ui::NasButton(t("common.delete"), ui::NasButton::Variant::filled, [dialog] { dialog->accept(); });
     confirm->setObjectName(QStringLiteral("deleteConfirm"));
+    confirm->setTone(ui::NasButton::Tone::destructive);
     dialog->actions()->addWidget(cancel);
     dialog->actions()->addWidget(confirm);
     QPointer<QCheckBox> tick(toTrash);

@@ -275,6 +275,8 @@ QCoro::Task<void> SettingsPage::saveServer() {
         _activeProxy = answer->activeProxy;
         _proxyCtrl.setText(answer->settings.proxy);
         ui::NasSnack::showOn(host, ui::translated("settings.saved"));
+        // The welcome text and the host name show elsewhere (the home page's greeting): read them anew.
+        runDetached(_session.loadServerInfo());
     } else {
         ui::NasSnack::showOn(host, LiveText::withFailure(QStringLiteral("common.saveFailed"), failure, settingsHint), {.error = true});
     }

@@ -37,6 +37,9 @@ public:
     PickerRow(NasIcon icon, const QString& title, const std::optional<QString>& subtitle, std::function<void()> onTap)
         : NasPressable(std::move(onTap)) {
         setObjectName(QStringLiteral("row:") + title);
+        // A row gives way to its room down to its content's least width, not only to its size hint as a button does: a
+        // long name in it ends in an ellipsis instead of pushing what stands beside it past the window.
+        setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(10, 6, 10, 6);
         row->setSpacing(10);

@@ -22,8 +22,8 @@ NasButton::NasButton(const QString& label, Variant variant, std::function<void()
     setFont(f);
 }
 
-void NasButton::setBackground(std::optional<QColor> background) {
-    background_ = std::move(background);
+void NasButton::setTone(Tone tone) {
+    tone_ = tone;
     update();
 }
 
@@ -36,13 +36,15 @@ void NasButton::setLeadingIcon(NasIcon icon, int size) {
 
 QColor NasButton::effectiveBackground() const {
     if (variant_ != Variant::filled) return Qt::transparent;
-    return background_.value_or(nasTheme(this).colors.primary);
+    const NasColorScheme& c = nasTheme(this).colors;
+    return tone_ == Tone::destructive ? c.errorFill() : c.primary;
 }
 
 QColor NasButton::labelColor() const {
     const NasColorScheme& c = nasTheme(this).colors;
-    if (variant_ != Variant::filled) return c.primary;
-    return background_ ? QColor(Qt::white) : c.onPrimary;
+    const bool destructive = tone_ == Tone::destructive;
+    if (variant_ != Variant::filled) return destructive ? c.readableText(c.error) : c.primary;
+    return destructive ? c.onError : c.onPrimary;
 }
 
 QSize NasButton::sizeHint() const {
@@ -66,13 +68,13 @@ void NasButton::paintEvent(QPaintEvent*) {
         fill = filled ? withOpacity(c.onSurface, 0.12) : QColor(Qt::transparent);
         text = withOpacity(c.onSurface, 0.38);
     } else {
-        const QColor overlay = withOpacity(filled ? text : c.primary, 0.08 * hoverValue() + (isDown() ? 0.1 : 0));
+        const QColor overlay = withOpacity(filled ? text : labelColor(), 0.08 * hoverValue() + (isDown() ? 0.1 : 0));
         fill = filled ? compositeOver(overlay, fill) : overlay;
     }
     QColor border = Qt::transparent;
     if (outlined) border = isEnabled() ? theme.outlinedButton.outline : withOpacity(c.onSurface, 0.12);
     paintRoundedBox(painter, rect(), radius, fill, border);
-    if (hasFocus() && isEnabled()) paintFocusRing(painter, rect(), radius, withOpacity(c.primary, 0.6));
+    if (hasFocus() && isEnabled()) paintFocusRing(painter, rect(), radius, c, {fill, text});
     painter.setFont(font());
     QRect label = rect();
     if (icon_ != NasIcon::none) {

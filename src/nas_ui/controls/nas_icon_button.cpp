@@ -36,8 +36,9 @@ void NasIconButton::paintEvent(QPaintEvent*) {
     const NasColorScheme& c = nasTheme(this).colors;
     QPainter painter(this);
     const double overlay = 0.08 * hoverValue() + (isDown() ? 0.12 : 0);
-    if (overlay > 0) paintRoundedBox(painter, rect(), look_.radius, withOpacity(c.onSurface, overlay), Qt::transparent);
-    if (hasFocus()) paintFocusRing(painter, rect(), look_.radius, c.primary);
+    const QColor fill = withOpacity(c.onSurface, overlay);
+    if (overlay > 0) paintRoundedBox(painter, rect(), look_.radius, fill, Qt::transparent);
+    if (hasFocus()) paintFocusRing(painter, rect(), look_.radius, c, {fill, effectiveIconColor()});
     const double s = look_.iconSize;
     paintIcon(painter, icon_, QRectF((width() - s) / 2, (height() - s) / 2, s, s), effectiveIconColor());
 }

@@ -56,8 +56,7 @@ NasConfirmDialog::NasConfirmDialog(QWidget* window, const Texts& texts) : QWidge
     actions->addStretch(1);
     cancel_ = new NasButton(texts.cancelText, NasButton::Variant::text, [this] { finish(false); });
     confirm_ = new NasButton(texts.confirmText, NasButton::Variant::filled, [this] { finish(true); });
-    // A destructive answer: the danger colour, as dark as its white words need.
-    confirm_->setBackground(nasTheme(window).colors.errorFill());
+    confirm_->setTone(NasButton::Tone::destructive);
     actions->addWidget(cancel_);
     actions->addWidget(confirm_);
     column->addLayout(actions);

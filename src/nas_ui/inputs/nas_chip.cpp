@@ -16,13 +16,6 @@ constexpr int kPadX = 12;
 constexpr int kPadY = 6;
 constexpr int kAvatarGap = 6;
 
-// What a row of chips stands on: the surface, a panel, or the backdrop's glow where the row lets it through.
-std::vector<QColor> groundsOf(const NasColorScheme& c) {
-    std::vector<QColor> grounds = {c.surface, c.surfaceContainerHighestOrSurface()};
-    grounds.insert(grounds.end(), c.textGrounds.begin(), c.textGrounds.end());
-    return grounds;
-}
-
 bool readsOnEvery(const QColor& words, const QColor& fill, const std::vector<QColor>& grounds) {
     return std::ranges::all_of(grounds, [&](const QColor& ground) { return contrastRatio(words, compositeOver(fill, ground)) >= 4.5; });
 }
@@ -71,7 +64,7 @@ QColor NasChip::fillColor() const {
     // farthest of them reads.
     const QColor farthest = c.isDark() ? QColor(Qt::white) : QColor(Qt::black);
     const QColor away = withOpacity(c.isDark() ? QColor(Qt::black) : QColor(Qt::white), tint.alphaF());
-    const std::vector<QColor> grounds = groundsOf(c);
+    const std::vector<QColor> grounds = c.grounds();
     QColor fill = tint;
     for (int step = 1; step <= 100 && !readsOnEvery(farthest, fill, grounds); ++step) fill = lerpColor(tint, away, step / 100.0);
     return fill;
@@ -89,7 +82,7 @@ QColor NasChip::labelColor() const {
     QColor label = isChecked() ? c.primary : c.onSurfaceVariantOrOnSurface();
     const QColor fill = fillColor();
     const QColor away = c.isDark() ? QColor(Qt::white) : QColor(Qt::black);
-    for (const QColor& ground : groundsOf(c)) label = readableTowards(label, compositeOver(fill, ground), away);
+    for (const QColor& ground : c.grounds()) label = readableTowards(label, compositeOver(fill, ground), away);
     return label;
 }
 
@@ -126,7 +119,7 @@ void NasChip::paintEvent(QPaintEvent*) {
     const double radius = height() / 2.0;
     paintRoundedBox(painter, rect(), radius, fillColor(), borderColor());
     if (isDown()) paintRoundedBox(painter, rect(), radius, withOpacity(nasTheme(this).colors.primary, 0.12), Qt::transparent);
-    if (hasFocus()) paintFocusRing(painter, rect(), radius, nasTheme(this).colors.primary);
+    if (hasFocus()) paintFocusRing(painter, rect(), radius, nasTheme(this).colors, {fillColor(), labelColor()});
     QRect textArea = rect().adjusted(kPadX, 0, -kPadX, 0);
     if (avatar_) textArea.setLeft(textArea.left() + avatarSize().width() + kAvatarGap);
     painter.setFont(labelFont());

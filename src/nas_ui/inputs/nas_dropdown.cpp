@@ -96,9 +96,13 @@ void NasDropdown::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QRectF content;
+    const QColor fill = decoration_ ? theme.input.fill : withOpacity(c.surfaceContainerHighestOrSurface(), 0.35);
+    const bool hasValue = currentIndex() >= 0;
+    QColor textColor = hasValue ? c.onSurface : c.onSurfaceVariantOrOnSurface();
+    if (!isEnabled()) textColor = withOpacity(c.onSurface, 0.38);
     if (decoration_) {
         const QColor outline = hasFocus() ? theme.input.focusedOutline : theme.input.outline;
-        paintRoundedBox(painter, rect(), theme.input.radius, theme.input.fill, outline);
+        paintRoundedBox(painter, rect(), theme.input.radius, fill, outline);
         QFont small = font();
         small.setPixelSize(12);
         small.setWeight(QFont::Normal);
@@ -107,15 +111,11 @@ void NasDropdown::paintEvent(QPaintEvent*) {
         painter.drawText(QRectF(16, 6, width() - 32, 16), Qt::AlignLeft | Qt::AlignVCenter, decoration_->label);
         content = QRectF(16, 22, width() - 16 - 8 - kArrow, height() - 28);
     } else {
-        paintRoundedBox(painter, rect(), 8, withOpacity(c.surfaceContainerHighestOrSurface(), 0.35),
-                        withOpacity(c.outlineVariantResolved(), 0.6));
+        paintRoundedBox(painter, rect(), 8, fill, withOpacity(c.outlineVariantResolved(), 0.6));
         content = QRectF(2 + 10, 0, width() - 12 - 10 - kArrow - 4, height());
     }
-    if (hasFocus()) paintFocusRing(painter, rect(), decoration_ ? theme.input.radius : 8, withOpacity(c.primary, 0.6));
+    if (hasFocus()) paintFocusRing(painter, rect(), decoration_ ? theme.input.radius : 8, c, {fill, textColor});
     painter.setFont(font());
-    const bool hasValue = currentIndex() >= 0;
-    QColor textColor = hasValue ? c.onSurface : c.onSurfaceVariantOrOnSurface();
-    if (!isEnabled()) textColor = withOpacity(c.onSurface, 0.38);
     painter.setPen(textColor);
     const QString text = hasValue ? currentText() : (decoration_ ? QString() : hint_.value_or(QString()));
     painter.drawText(content, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,

@@ -1,6 +1,7 @@
 #include "nas_ui/paint/box_painter.h"
 
 #include "nas_ui/paint/blur.h"
+#include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/row_bands.h"
 
 #include <QCache>
@@ -331,13 +332,51 @@ void fillRoundedRect(QPainter& painter, const QRectF& box, double radius, const 
     paintBox(painter, box, radius, fill, QColor(), true);
 }
 
-void paintFocusRing(QPainter& painter, const QRectF& box, double radius, const QColor& color) {
+namespace {
+
+// The least a focus ring must differ from the pixels next to it is 3:1, as for any mark that is not text; aimed a
+// little higher so that a colour just at the line does not fall under it once it is rounded to pixels.
+constexpr double kRingContrast = 3.2;
+
+struct RingLook {
+    QColor color;
+    double inset = 0;  // from the box's edge
+};
+
+bool standsOut(const QColor& ring, const QColor& fill, const std::vector<QColor>& grounds) {
+    return std::ranges::all_of(grounds, [&](const QColor& ground) {
+        return contrastRatio(ring, ground) >= kRingContrast && contrastRatio(ring, compositeOver(fill, ground)) >= kRingContrast;
+    });
+}
+
+RingLook ringLookFor(const NasColorScheme& colors, const FocusRingOn& on) {
+    const std::vector<QColor> grounds = colors.grounds();
+    const QColor fill = on.fill.isValid() ? on.fill : QColor(Qt::transparent);
+    if (standsOut(colors.primary, fill, grounds)) return {colors.primary};
+    if (on.ink.isValid()) {
+        // Inside the fill, so that only the fill is next to it: in the words' colour made to stand out from it.
+        QColor ink = withOpacity(on.ink, 1.0);
+        for (const QColor& ground : grounds) ink = readableOn(ink, compositeOver(fill, ground), kRingContrast);
+        return {ink, 2};
+    }
+    // No words to borrow: the primary stepped away from the scheme's grounds until it stands out.
+    const QColor away = colors.isDark() ? QColor(Qt::white) : QColor(Qt::black);
+    QColor ring = colors.primary;
+    for (int step = 1; step <= 100 && !standsOut(ring, fill, grounds); ++step) ring = lerpColor(colors.primary, away, step / 100.0);
+    return {ring};
+}
+
+}  // namespace
+
+void paintFocusRing(QPainter& painter, const QRectF& box, double radius, const NasColorScheme& colors, const FocusRingOn& on) {
+    const RingLook look = ringLookFor(colors, on);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(color, 2));
+    painter.setPen(QPen(look.color, 2));
     painter.setBrush(Qt::NoBrush);
-    const QRectF ring = box.adjusted(1, 1, -1, -1);
-    const double r = std::min(radius, std::min(ring.width(), ring.height()) / 2);
+    const double edge = look.inset + 1;  // the pen's middle
+    const QRectF ring = box.adjusted(edge, edge, -edge, -edge);
+    const double r = std::clamp(radius - look.inset, 0.0, std::min(ring.width(), ring.height()) / 2);
     painter.drawRoundedRect(ring, r, r);
     painter.restore();
 }

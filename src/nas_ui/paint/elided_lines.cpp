@@ -1,6 +1,9 @@
 #include "nas_ui/paint/elided_lines.h"
 
+#include <algorithm>
+
 #include <QFontMetrics>
+#include <QTextOption>
 #include <QTextLayout>
 
 namespace nas::ui {
@@ -17,6 +20,26 @@ QStringList elidedLines(const QString& text, const QFont& font, int width, int m
         const bool lastAllowed = i == maxLines - 1;
         const QString part = lastAllowed ? text.mid(line.textStart()).simplified() : text.mid(line.textStart(), line.textLength()).trimmed();
         lines << metrics.elidedText(part, Qt::ElideRight, width);
+    }
+    layout.endLayout();
+    return lines;
+}
+
+QStringList wrappedLines(const QString& text, const QFont& font, qreal width, int maxLines) {
+    QStringList lines;
+    const QFontMetricsF metrics(font);
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max<qreal>(1, width));
+        if (maxLines > 0 && lines.size() == maxLines - 1) {
+            lines << metrics.elidedText(text.mid(line.textStart()), Qt::ElideRight, width);
+            break;
+        }
+        lines << text.mid(line.textStart(), line.textLength());
     }
     layout.endLayout();
     return lines;

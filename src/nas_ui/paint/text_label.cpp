@@ -7,6 +7,7 @@
 #include "nas_ui/theme/style_scope.h"
 
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -60,6 +61,28 @@ void keepLinesWhole(QLabel* label) {
 // Whether a wrapping label was given fewer lines than its text may take.
 bool capped(const QLabel* label) { return label->maximumHeight() < QWIDGETSIZE_MAX; }
 
+// A label's text as drawn on lines of `width` pixels: wrapped at words, a word wider than a line broken where
+// the line ends, a line break of the text ending a line as the painter takes it.
+QStringList wrappedLinesOf(const QString& text, const QFont& font, int width) {
+    QStringList lines = wrappedLines(QString(text).replace(u'\n', QChar::LineSeparator), font, width);
+    for (QString& line : lines) line = line.trimmed();
+    return lines;
+}
+
+// The lines a word wider than its line adds to a text wrapped at words only, as a plain label measures it.
+int linesOfLongWords(const QString& text, const QFont& font, int width) {
+    if (width <= 0 || text.isEmpty()) return 0;
+    QTextLayout atWords(QString(text).replace(u'\n', QChar::LineSeparator), font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    atWords.setTextOption(option);
+    int wordLines = 0;
+    atWords.beginLayout();
+    for (QTextLine line = atWords.createLine(); line.isValid(); line = atWords.createLine(), ++wordLines) line.setLineWidth(width);
+    atWords.endLayout();
+    return std::max(0, int(wrappedLinesOf(text, font, width).size()) - wordLines);
+}
+
 }  // namespace
 
 NasElidedLabel* makeLabel(const QString& text, int pixelSize, QFont::Weight weight, NasTextColor color,
@@ -84,8 +107,11 @@ void NasElidedLabel::setTextColor(NasTextColor color) {
 }
 
 QSize NasElidedLabel::minimumSizeHint() const {
-    if (wordWrap()) return QLabel::minimumSizeHint();
-    return {0, QLabel::minimumSizeHint().height()};
+    if (!wordWrap()) return {0, QLabel::minimumSizeHint().height()};
+    // A word wider than a line is broken where the line ends (see paintEvent): the longest word (a name run together)
+    // does not hold the label, nor what holds it, wider than the room it has.
+    const QSize least = QLabel::minimumSizeHint();
+    return {std::min(least.width(), fontMetrics().averageCharWidth() * kLeastWrappedCharacters), least.height()};
 }
 
 int NasElidedLabel::heightForWidth(int width) const {
@@ -97,7 +123,10 @@ int NasElidedLabel::heightForWidth(int width) const {
             known.dpi == logicalDpiY() && known.margins == margins && known.text == text() && known.font == font())
             return known.height;
     }
-    const int height = QLabel::heightForWidth(width);
+    int height = QLabel::heightForWidth(width);
+    // A word wider than a line is broken where the line ends (see paintEvent), on lines of its own.
+    if (wordWrap() && height >= 0 && !capped(this))
+        height += linesOfLongWords(text(), font(), width - margins.left() - margins.right() - 2 * margin()) * fontMetrics().lineSpacing();
     laidOut_[nextLaidOut_] = {width, text(), font(), margins, margin(), indent(), logicalDpiY(), wordWrap(), height};
     nextLaidOut_ = (nextLaidOut_ + 1) % laidOut_.size();
     return height;
@@ -119,7 +148,8 @@ void NasElidedLabel::paintEvent(QPaintEvent*) {
         return;
     }
     if (wordWrap()) {
-        painter.drawText(area, static_cast<int>(alignment()) | Qt::TextWordWrap, text());
+        // Wrapped at words, a word wider than a line broken at the line's end: never a word past its side.
+        painter.drawText(area, static_cast<int>(alignment()), wrappedLinesOf(text(), font(), area.width()).join(u'\n'));
         keepLinesWhole(this);
         return;
     }

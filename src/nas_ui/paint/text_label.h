@@ -17,6 +17,9 @@ namespace nas::ui {
 class NasElidedLabel : public QLabel {
     Q_OBJECT
 public:
+    // A wrapping label asks for at least this many characters' width (less when its longest word is shorter).
+    static constexpr int kLeastWrappedCharacters = 12;
+
     NasElidedLabel(const QString& text, NasTextColor color, QWidget* parent = nullptr);
     QSize minimumSizeHint() const override;
     int heightForWidth(int width) const override;

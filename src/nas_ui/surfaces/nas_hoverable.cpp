@@ -28,7 +28,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         if (!owner_->focused()) return;
         QPainter painter(this);
-        paintFocusRing(painter, rect(), owner_->focusRingRadius(), nasTheme(this).colors.primary);
+        paintFocusRing(painter, rect(), owner_->focusRingRadius(), nasTheme(this).colors);
     }
 
 private:

@@ -36,6 +36,12 @@ struct NasColorScheme {
     QColor surfaceContainerHighestOrSurface() const {
         return surfaceContainerHighest.isValid() ? surfaceContainerHighest : surface;
     }
+    // What a control stands on: the surface, a panel, or the backdrop's glow where a page lets it through.
+    std::vector<QColor> grounds() const {
+        std::vector<QColor> all = {surface, surfaceContainerHighestOrSurface()};
+        all.insert(all.end(), textGrounds.begin(), textGrounds.end());
+        return all;
+    }
     // `hue` (the colour of a state: available, a warning, an error) as text: stepped towards black or white until it
     // reads on the surface, on a panel and on each of the text grounds.
     QColor readableText(const QColor& hue) const {

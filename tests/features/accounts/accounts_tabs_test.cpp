@@ -16,12 +16,17 @@
 #include "nas_ui/inputs/nas_floating_chips.h"
 #include "nas_ui/inputs/nas_search_field.h"
 #include "nas_ui/inputs/nas_text_controller.h"
+#include "nas_ui/paint/text_label.h"
 #include "testserver/routes/accounts_book.h"
 #include "testserver/tokens.h"
 #include "testserver/totp.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QVBoxLayout>
+#include <QTest>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -59,6 +64,48 @@ protected:
         return titles;
     }
 };
+
+// A row whose subtitle takes two lines at the list's width stands as tall as both, and the subtitle shows both: it
+// stood one line tall, the second drawn below it out of sight (a token's "used · expires" line in English at 420 px).
+TEST(AccountRowTest, ASubtitleOnTwoLinesShowsBoth) {
+    QWidget list;
+    auto* column = new QVBoxLayout(&list);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* row = new AccountRow(QStringLiteral("Living room player"), QStringLiteral("* · created 2026-12-18 05:55 · never used · expires 2027-01-17 05:55"),
+                               {.icon = ui::NasIcon::vpnKey, .subtitleLines = 2}, new QPushButton(QStringLiteral("Revoke")));
+    column->addWidget(row);
+    column->addStretch(1);
+    list.resize(340, 300);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    auto* subtitle = row->findChild<ClampedLabel*>(QStringLiteral("rowSubtitle"));
+    ASSERT_TRUE(subtitle);
+    ASSERT_GT(subtitle->fontMetrics().horizontalAdvance(subtitle->text()), subtitle->width()) << "the subtitle fits one line";
+    EXPECT_GE(subtitle->height(), 2 * subtitle->fontMetrics().lineSpacing());
+    EXPECT_GE(row->height(), subtitle->geometry().bottom());
+}
+
+// A tap row holding a long name and a button, in a column narrower than the name, keeps within the column: the name
+// ends in an ellipsis and the button stays in view (a row's least width is its content's, not its size hint).
+TEST(AccountRowTest, ALongNameInATapRowKeepsItsButtonInView) {
+    QWidget column;
+    auto* rows = new QVBoxLayout(&column);
+    rows->setContentsMargins(0, 0, 0, 0);
+    auto* row = new TapRow([] {});
+    auto* line = new QHBoxLayout(row);
+    auto* name = ui::makeLabel(QStringLiteral("northshore_家庭媒体中心管理员_livingroom_mediaplayer_2024"), 14, QFont::Medium, ui::NasTextColor::onSurface());
+    line->addWidget(name, 1);
+    auto* button = new QPushButton(QStringLiteral("Revoke"));
+    line->addWidget(button);
+    rows->addWidget(row);
+    rows->addStretch(1);
+    column.resize(300, 200);
+    column.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&column));
+    EXPECT_LE(column.width(), 300);
+    EXPECT_LE(button->geometry().right(), row->width());
+    EXPECT_LT(name->width(), name->sizeHint().width());
+}
 
 TEST_F(AccountsTabsTest, TwoFactorOnWithARealCodeThenOff) {
     addUser("bea");

@@ -137,6 +137,8 @@ TEST_F(RssTabTest, LedgerLinesDeleteAndConfirmedClear) {
         EXPECT_TRUE(spinUntil([&] {
             auto* dialog = window->findChild<ui::NasTitledDialog*>("ledgerClearDialog");
             if (!dialog || !dialog->isVisible()) return false;
+            // Its answer clears: the danger fill.
+            EXPECT_EQ(dialog->findChild<ui::NasButton*>("ledgerClearOk")->tone(), ui::NasButton::Tone::destructive);
             if (confirm) dialog->findChild<ui::NasButton*>("ledgerClearOk")->click();
             else dialog->reject();
             return true;

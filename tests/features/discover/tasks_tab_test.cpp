@@ -160,9 +160,10 @@ TEST_F(TasksTabTest, TaskActionsAndDeleteChoices) {
     ASSERT_TRUE(spinUntil([&] { return window->findChild<ui::NasTitledDialog*>("taskDeleteDialog") != nullptr; }));
     EXPECT_EQ(window->findChild<ui::NasButton*>("taskToFavorite"), nullptr) << "no media id: no move to waiting";
     {
-        // The question says what goes with the task, and its button what it does.
+        // The question says what goes with the task, and its button what it does, in the danger fill.
         auto* dialog = window->findChild<ui::NasTitledDialog*>("taskDeleteDialog");
         EXPECT_EQ(dialog->findChild<ui::NasButton*>("taskDeleteOk")->text(), QString::fromUtf8("删除"));
+        EXPECT_EQ(dialog->findChild<ui::NasButton*>("taskDeleteOk")->tone(), ui::NasButton::Tone::destructive);
         bool tellsOfTheFiles = false;
         for (const QLabel* label : dialog->findChildren<QLabel*>())
             tellsOfTheFiles = tellsOfTheFiles || label->text().contains(QString::fromUtf8("已下载的文件"));

@@ -8,6 +8,8 @@
 #include "features/music/shell/common/music_name_form_dialog.h"
 #include "features/photo/intelligence/photo_smart_page.h"
 #include "features/photo/photo_delete_dialog.h"
+#include "features/video/collections/video_collection_dialogs.h"
+#include "features/video/video_item_actions/video_item_actions.h"
 #include "nas_core/detached_task.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/feedback/nas_confirm_dialog.h"
@@ -59,6 +61,8 @@ protected:
         const char* dialog;
         const char* defaultButton;
         std::function<void()> open;
+        // An answer that deletes is given the danger fill.
+        ui::NasButton::Tone tone = ui::NasButton::Tone::accent;
     };
     std::vector<Site> sites() {
         const auto refused = [](UserFormValues) -> QCoro::Task<bool> { co_return false; };
@@ -79,7 +83,10 @@ protected:
                  rules->open();
                  runDetached(rules->_add());
              }},
-            {"photoDeleteDialog", "deleteConfirm", [this] { runOpening(confirmPhotoDelete(root.get(), 3)); }},
+            {"photoDeleteDialog", "deleteConfirm", [this] { runOpening(confirmPhotoDelete(root.get(), 3)); }, ui::NasButton::Tone::destructive},
+            {"videoDeleteDialog", "videoDeleteConfirm", [this] { runOpening(confirmVideoDelete(root.get())); }, ui::NasButton::Tone::destructive},
+            {"collectionDeleteDialog", "collectionDeleteConfirm", [this] { runOpening(confirmCollectionDelete(root.get())); },
+             ui::NasButton::Tone::destructive},
             {"renameClusterDialog", "renameSave",
              [this] {
                  auto* page = new PhotoSmartPage(PhotoContext(*session), settings.store, true, QStringLiteral("faces"), root.get());
@@ -123,6 +130,7 @@ TEST_F(DialogKeysWindowTest, EnterPressesEachDialogsDefaultButtonOnceAndEscapeCl
         QAbstractButton* button = dialog->defaultButton();
         ASSERT_TRUE(button) << "no default button";
         EXPECT_EQ(button->objectName().toStdString(), site.defaultButton);
+        if (auto* answer = qobject_cast<ui::NasButton*>(button)) EXPECT_EQ(answer->tone(), site.tone);
         QSignalSpy pressed(button, &QAbstractButton::clicked);
         QTest::keyClick(keyTarget(dialog), Qt::Key_Return);
         EXPECT_EQ(pressed.count(), 1) << "Enter in " << keyTarget(dialog)->metaObject()->className();

@@ -12,6 +12,9 @@
 #include "features/music/shell/detail/music_detail_router.h"
 #include "features/music/shell/compat/ui/music_host_window.h"
 #include "features/music/shell/compat/ui/toast_util.h"
+#include "features/music/shell/playlist/view/play_list_list_card.h"
+#include "nas_ui/menus/nas_context_menu.h"
+#include "support/focus_ring.h"
 #include "features/music/standalone/music_mini_player_bar.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "features/music/standalone/music_page.h"
@@ -33,6 +36,7 @@
 
 #include <QCoreApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -77,6 +81,49 @@ TEST_F(MusicWindowTest, CreatingAPlaylistAsksAndAnswersInTheRealWindow) {
     auto* toast = shownIn<QWidget>(root.get(), QStringLiteral("musicToast"));
     ASSERT_TRUE(toast);
     EXPECT_EQ(toast->findChild<QLabel*>(QStringLiteral("musicToastText"))->text(), music::text("operation_failed"));
+}
+
+// A playlist's delete question, opened through its card's menu in the started window: the answer deletes, so it
+// carries the danger fill, and Tab onto it shows a ring that stands out from that fill and from the dialog, in the
+// dark scheme and the light one. Escape closes it without deleting.
+TEST_F(MusicWindowTest, APlaylistsDeleteQuestionAnswersInTheDangerFillAndTabShowsItsRing) {
+    using namespace std::chrono_literals;
+    music::MusicShellView* musicView = openMusicArea();
+    ASSERT_TRUE(musicView);
+    for (const ThemeMode mode : {ThemeMode::dark, ThemeMode::light}) {
+        SCOPED_TRACE(mode == ThemeMode::dark ? "dark" : "light");
+        runTask(appearance->setThemeMode(mode));
+        // The card has no meta-object of its own: found by its C++ type.
+        music::PlayListListCard* card = nullptr;
+        ASSERT_TRUE(spinUntil([&] {
+            for (QWidget* widget : musicView->findChildren<QWidget*>())
+                if (auto* shown = dynamic_cast<music::PlayListListCard*>(widget); shown && shown->isVisible()) card = shown;
+            return card != nullptr;
+        }));
+        auto* more = card->findChild<QWidget*>(QStringLiteral("more"));
+        ASSERT_TRUE(more);
+        QTest::mouseClick(more, Qt::LeftButton, {}, more->rect().center());
+        auto* menu = shownIn<ui::NasMenuPopup>(root.get(), QStringLiteral("playListCardMenu"));
+        ASSERT_TRUE(menu);
+        QWidget* remove = nullptr;
+        for (QWidget* row : menu->rows())
+            if (row->accessibleName() == music::text("delete")) remove = row;
+        ASSERT_TRUE(remove);
+        QTest::mouseClick(remove, Qt::LeftButton, {}, remove->rect().center());
+        auto* dialog = shownIn<QDialog>(root.get(), QStringLiteral("musicConfirmDialog"));
+        ASSERT_TRUE(dialog);
+        auto* confirm = dialog->findChild<ui::NasButton*>(QStringLiteral("musicDialogConfirm"));
+        ASSERT_TRUE(confirm);
+        EXPECT_EQ(confirm->effectiveBackground(), ui::nasTheme(dialog).colors.errorFill());
+        spinFor(300ms);  // the dialog's opening and any hover have eased out
+        const QImage unfocused = dialog->grab().toImage();
+        for (int press = 0; press < 6 && !confirm->hasFocus(); ++press) QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Tab);
+        ASSERT_TRUE(confirm->hasFocus());
+        const QImage focused = dialog->grab().toImage();
+        EXPECT_EQ(nas::test::focusRingFault(unfocused, focused, QRect(confirm->mapTo(dialog, QPoint()), confirm->size())), "");
+        QTest::keyClick(confirm, Qt::Key_Escape);
+        EXPECT_TRUE(spinUntil([&] { return !dialog->isVisible(); }));
+    }
 }
 
 // Where a page's pager lies against the dock under it: the pager must show whole, above the dock and inside the page.

@@ -295,6 +295,24 @@ TEST_F(HomePageTest, GreetingUsesTheWelcomeTextOrTheDefaultWithTheUserName) {
     EXPECT_EQ(page->greeting(), tr("home.greetingWithName", {{"greeting", base}, {"name", "ann"}}));
 }
 
+// The server's welcome text is read after the sign-in that builds the page (and again when it is edited): the
+// greeting on screen takes it when it comes, not at the next resize.
+TEST_F(HomePageTest, TheGreetingOnScreenTakesAWelcomeTextThatArrivesLater) {
+    test::useChinese();
+    auto page = makePage();
+    ASSERT_TRUE(spinUntil([&] { return page->findChild<QLabel*>("homeGreeting") != nullptr; }));
+    {
+        std::lock_guard lock(server.state().mutex);
+        server.state().welcome = QStringLiteral("Willkommen im Kiefernhaus");
+    }
+    runTask(session->loadServerInfo());
+    const auto shown = [&] {
+        auto* greeting = page->findChild<QLabel*>("homeGreeting");
+        return greeting ? greeting->text() : QString();
+    };
+    EXPECT_TRUE(spinUntil([&] { return shown().contains(QStringLiteral("Willkommen im Kiefernhaus")); })) << shown().toStdString();
+}
+
 TEST_F(HomePageTest, DraggingRewritesTheSavedOrderWithEveryApp) {
     runTask(settings.store.setString(HomePage::kOrderKey, "files,photo,unknown"));
     auto page = makePage();

@@ -40,6 +40,8 @@ TEST_F(MusicBatchActionsTest, TheRecycleBoxDecidesAndDismissingAnswersNone) {
         ASSERT_TRUE(box);
         EXPECT_TRUE(box->isChecked());
         if (c.uncheck) box->setChecked(false);
+        // The answer deletes: the danger fill.
+        EXPECT_EQ(dialog->findChild<ui::NasButton*>(QStringLiteral("musicDialogConfirm"))->tone(), ui::NasButton::Tone::destructive);
         if (!c.uncheck && c.expected) saveScreenshot(*dialog, "music_delete_confirm_light");
         click(dialog, QString::fromLatin1(c.button));
         EXPECT_EQ(runTask(std::move(asking)), c.expected) << c.button << c.uncheck;

@@ -6,6 +6,7 @@
 #include "features/music/shell/compat/ui/toast_util.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/feedback/nas_snack.h"
+#include "nas_ui/theme/style_scope.h"
 #include "support/page_fixture.h"
 
 #include <QDialog>
@@ -97,15 +98,22 @@ TEST_P(MusicKitTest, LoadingDialogClosesOnlyByItsOwner) {
     EXPECT_EQ(DialogUtil::loadingDialog(), nullptr);
 }
 
+// A question whose answer deletes says so with the danger fill; any other keeps the scheme's primary.
 TEST_P(MusicKitTest, ConfirmAnswersTrueOnlyForItsConfirmButton) {
     for (const bool confirm : {true, false}) {
+        SCOPED_TRACE(confirm ? "destructive, confirmed" : "accent, cancelled");
         int confirmed = 0;
+        const ui::NasButton::Tone tone = confirm ? ui::NasButton::Tone::destructive : ui::NasButton::Tone::accent;
         auto asking = DialogUtil::showConfirmDialog(music::textOf("need_confirm"), ui::verbatim(QStringLiteral("Night Drive")),
-                                                    music::textOf("delete"), music::textOf("cancel"), [&] { ++confirmed; });
+                                                    music::textOf("delete"), music::textOf("cancel"), tone, [&] { ++confirmed; });
         auto* dialog = shownChild<QDialog>(QStringLiteral("musicConfirmDialog"));
         ASSERT_TRUE(dialog);
         if (confirm) saveScreenshot(*dialog, "music_confirm_" + suffix());
-        auto* button = dialog->findChild<ui::NasButton*>(confirm ? QStringLiteral("musicDialogConfirm") : QStringLiteral("musicDialogCancel"));
+        const ui::NasColorScheme& colors = ui::nasTheme(dialog).colors;
+        auto* confirmButton = dialog->findChild<ui::NasButton*>(QStringLiteral("musicDialogConfirm"));
+        ASSERT_TRUE(confirmButton);
+        EXPECT_EQ(confirmButton->effectiveBackground(), confirm ? colors.errorFill() : colors.primary);
+        auto* button = confirm ? confirmButton : dialog->findChild<ui::NasButton*>(QStringLiteral("musicDialogCancel"));
         ASSERT_TRUE(button);
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(runTask(std::move(asking)), confirm);

@@ -32,6 +32,10 @@ struct TrackerKnobs {
     // Results of a search preview: 0 answers the few usual ones; otherwise this many candidates and as many
     // excluded ones.
     int previewResults = 0;
+    // Release names a search answers with in place of the keyword's own, one candidate after another, and the reasons
+    // its filter gives for the excluded ones in place of the usual few (empty: the usual ones).
+    std::vector<std::string> releaseTitles;
+    std::vector<std::string> excludedReasons;
 };
 
 }  // namespace testserver

@@ -180,7 +180,8 @@ void downloadRoutes(Router& router) {
         if (keyword.empty() && media) keyword = media->title;
         if (keyword.empty()) c.fail(400, "bad_request", "keyword is required");
         // The usual answer: three candidates and one excluded; the knob asks for as many of each as it says.
-        const int wanted = knobs(c).previewResults;
+        const TrackerKnobs& knob = knobs(c);
+        const int wanted = knob.previewResults;
         const int kept = wanted > 0 ? wanted : 3, dropped = wanted > 0 ? wanted : 1;
         static const char* qualities[] = {"2160p", "1080p", "720p", "480p"};
         static const char* reasons[] = {"QUALITY_TOO_LOW: CAM", "SIZE_EXCEEDED", "SEEDERS_TOO_LOW: 0", "EXCLUDED_KEYWORD: CAM", "AUDIO_MISSING: zh",
@@ -191,8 +192,11 @@ void downloadRoutes(Router& router) {
             const bool isExcluded = i >= kept;
             const char* quality = isExcluded && i == kept ? "CAM" : qualities[i % 4];
             const std::string site = i % 3 == 2 ? "Beacon" : "Example Team";
+            const std::string title = knob.releaseTitles.empty()
+                                          ? keyword + (season ? " S" + std::to_string(*season) : "") + " " + quality + (i >= 4 ? " v" + std::to_string(i) : "")
+                                          : knob.releaseTitles[std::size_t(i) % knob.releaseTitles.size()];
             Json cand = {{"candidateId", id},
-                         {"title", keyword + (season ? " S" + std::to_string(*season) : "") + " " + quality + (i >= 4 ? " v" + std::to_string(i) : "")},
+                         {"title", title},
                          {"siteId", site == "Beacon" ? "17" : "site-1"}, {"siteName", site}, {"resolution", quality},
                          {"sizeBytes", 8'000'000'000 / (i % 7 + 1) + i}, {"seeders", std::max(0, 40 - i % 41)}, {"leechers", i % 13},
                          {"quality", quality}, {"detailUrl", "https://tracker-a.example/details.php?id=" + std::to_string(id)}};
@@ -201,7 +205,8 @@ void downloadRoutes(Router& router) {
             if (isExcluded) {
                 // Excluded candidates come as the filter reports them, under snake_case keys.
                 excluded.push_back({{"title", cand["title"]}, {"site_name", site}, {"size_bytes", cand["sizeBytes"]},
-                                    {"excluded_reason", reasons[(i - kept) % 8]}});
+                                    {"excluded_reason", knob.excludedReasons.empty() ? std::string(reasons[(i - kept) % 8])
+                                                                                     : knob.excludedReasons[std::size_t(i - kept) % knob.excludedReasons.size()]}});
             } else {
                 items.push_back(cand);
             }

@@ -187,6 +187,7 @@ QCoro::Task<void> RssTab::confirmClearLedger() {
     dialog->actions()->addWidget(keptDiscoverButton("cancel", ui::NasButton::Variant::text, [dialog] { dialog->reject(); }));
     auto* ok = keptDiscoverButton("discover_ledger_clear_ok", ui::NasButton::Variant::filled, [dialog] { dialog->accept(); });
     ok->setObjectName("ledgerClearOk");
+    ok->setTone(ui::NasButton::Tone::destructive);
     dialog->actions()->addWidget(ok);
     const std::optional<int> result = co_await ui::awaitNasDialog(dialog);
     if (self && _controller && result == int(QDialog::Accepted)) co_await _controller->clearLedger();

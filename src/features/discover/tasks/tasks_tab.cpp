@@ -256,6 +256,7 @@ QCoro::Task<void> TasksTab::confirmDelete(Json task) {
     }
     auto* remove = keptDiscoverButton("discover_task_delete_ok", ui::NasButton::Variant::filled, [dialog] { dialog->done(int(TaskDeleteChoice::Delete)); });
     remove->setObjectName("taskDeleteOk");
+    remove->setTone(ui::NasButton::Tone::destructive);
     dialog->actions()->addWidget(remove);
     const std::optional<int> choice = co_await ui::awaitNasDialog(dialog);
     if (!self || !_controller || !choice) co_return;

@@ -8,6 +8,7 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <cmath>
 
 namespace nas::music {
 
@@ -85,24 +86,29 @@ QRect LyricLinesPane::rowViewportRect(int row) const {
 
 int LyricLinesPane::rowWidth() const { return std::max(0, viewport()->width() - _padding.left() - _padding.right()); }
 
-void LyricLinesPane::paintRows(QPainter& painter, const QRect& dirty) const {
+void LyricLinesPane::paintRows(QPainter& painter, const QRect& dirty, const std::function<bool(const QRect&)>& take) const {
     const int first = std::max(0, rowAtViewportY(std::max(0, dirty.top())));
     for (int row = first; row < rowCount(); ++row) {
         const QRect box = rowViewportRect(row);
         if (box.top() > dirty.bottom()) break;
-        if (box.intersects(dirty)) paintRow(painter, row, box);
+        if (box.intersects(dirty) && take(box)) paintRow(painter, row, box);
     }
 }
 
 void LyricLinesPane::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
+    painter.setRenderHint(QPainter::TextAntialiasing);
     const bool fades = _fade && (_fade->top > 0 || _fade->bottom > 0) && viewport()->height() > 0;
     if (!fades) {
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        paintRows(painter, event->rect());
+        paintRows(painter, event->rect(), [](const QRect&) { return true; });
         return;
     }
-    // The rows go into a layer first, which the fade then masks.
+    // The rows wholly between the fades are drawn straight onto the view, where the fade leaves them whole; only the
+    // rows a fade reaches go into a layer first, which the fade then masks.
+    const qreal h = viewport()->height();
+    const QRect clear = viewport()->rect().adjusted(0, int(std::ceil(_fade->top)), 0, -int(std::ceil(_fade->bottom)));
+    const auto whole = [&clear](const QRect& box) { return clear.contains(box); };
+    paintRows(painter, event->rect(), whole);
     const qreal ratio = devicePixelRatioF();
     QImage layer(viewport()->size() * ratio, QImage::Format_ARGB32_Premultiplied);
     layer.setDevicePixelRatio(ratio);
@@ -110,8 +116,7 @@ void LyricLinesPane::paintEvent(QPaintEvent* event) {
     {
         QPainter inLayer(&layer);
         inLayer.setRenderHint(QPainter::TextAntialiasing);
-        paintRows(inLayer, viewport()->rect());
-        const qreal h = viewport()->height();
+        paintRows(inLayer, viewport()->rect(), [&whole](const QRect& box) { return !whole(box); });
         QLinearGradient mask(0, 0, 0, h);
         mask.setColorAt(0, Qt::transparent);
         mask.setColorAt(std::clamp(_fade->top / h, 0.0, 1.0), Qt::black);

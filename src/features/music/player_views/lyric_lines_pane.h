@@ -5,6 +5,8 @@
 #include <QAbstractScrollArea>
 #include <QPointer>
 
+#include <functional>
+
 class QVariantAnimation;
 
 namespace nas::music {
@@ -45,7 +47,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void paintRows(QPainter& painter, const QRect& dirty) const;
+    // The rows in `dirty` that `take` keeps, by their boxes.
+    void paintRows(QPainter& painter, const QRect& dirty, const std::function<bool(const QRect&)>& take) const;
 
     QMargins _padding;
     std::optional<FadeRange> _fade;

@@ -1,5 +1,6 @@
 #include "features/music/player_views/lyric_style.h"
 
+#include "features/music/player_views/stage/stage_veil.h"
 #include "nas_ui/paint/color_math.h"
 
 #include <cmath>
@@ -17,9 +18,11 @@ QString FadeRange::debugText() const { return QStringLiteral("FadeRange(%1, %2)"
 
 LyricStyle musicStageLyricStyle(const QColor& onSurface) {
     LyricStyle style;
-    style.normal = {18, QFont::Normal, ui::withOpacity(onSurface, 0.4)};
+    // The lines around the one being sung are smaller and fainter, as faint as the column's album line: the stage's
+    // veil keeps that readable (at 0.4 they read 2.4:1 on the light stage, 3.6:1 on the dark one).
+    style.normal = {18, QFont::Normal, ui::withOpacity(onSurface, kMusicStageMetaOpacity)};
     style.active = {26, QFont::Bold, onSurface};  // the scheme's text colour: the stage is light in the light scheme
-    style.translation = {15, QFont::Normal, ui::withOpacity(onSurface, 0.55)};
+    style.translation = {15, QFont::Normal, ui::withOpacity(onSurface, kMusicStageMetaOpacity)};
     style.textAlign = Qt::AlignLeft;
     style.crossAxisCentre = false;
     style.fade = FadeRange{28, 80};

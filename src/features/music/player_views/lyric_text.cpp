@@ -1,5 +1,7 @@
 #include "features/music/player_views/lyric_text.h"
 
+#include "nas_ui/paint/elided_lines.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextOption>
@@ -10,20 +12,7 @@ LyricTextLines::LyricTextLines(const QString& text, const QFont& font, qreal wid
     const QFontMetricsF metrics(font);
     _lineSpacing = metrics.lineSpacing();
     if (text.isEmpty()) return;
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(std::max<qreal>(1, width));
-        if (maxLines > 0 && _lines.size() == maxLines - 1) {
-            _lines << metrics.elidedText(text.mid(line.textStart()), Qt::ElideRight, width);
-            break;
-        }
-        _lines << text.mid(line.textStart(), line.textLength());
-    }
-    layout.endLayout();
+    _lines = ui::wrappedLines(text, font, width, maxLines);
 }
 
 void LyricTextLines::draw(QPainter& painter, const QRectF& box, Qt::Alignment align, const QColor& color) const {

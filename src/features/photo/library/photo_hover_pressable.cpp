@@ -9,6 +9,9 @@ namespace nas {
 
 PhotoHoverPressable::PhotoHoverPressable(std::function<void()> onTap, double radius) : NasPressable(std::move(onTap)), _radius(radius) {
     setCursor(Qt::PointingHandCursor);
+    // A row gives way to its room down to its content's least width, not only to its size hint as a button does: a
+    // long name in it ends in an ellipsis instead of pushing what stands beside it past the window.
+    setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
 }
 
 void PhotoHoverPressable::setContent(QWidget* content) {

@@ -42,8 +42,9 @@ void PhotoTextButton::paintEvent(QPaintEvent*) {
     QColor ink = _color ? _color->resolve(this) : theme.colors.primary;
     if (!isEnabled()) ink = withOpacity(theme.colors.onSurface, 0.38);
     const double hover = isEnabled() ? 0.08 * hoverValue() + (isDown() ? 0.1 : 0) : 0;
-    ui::paintRoundedBox(painter, rect(), theme.textButtonRadius, withOpacity(ink, hover), Qt::transparent);
-    if (hasFocus() && isEnabled()) ui::paintFocusRing(painter, rect(), theme.textButtonRadius, withOpacity(theme.colors.primary, 0.6));
+    const QColor fill = withOpacity(ink, hover);
+    ui::paintRoundedBox(painter, rect(), theme.textButtonRadius, fill, Qt::transparent);
+    if (hasFocus() && isEnabled()) ui::paintFocusRing(painter, rect(), theme.textButtonRadius, theme.colors, {fill, ink});
     QRectF box = QRectF(rect()).adjusted(10, 0, -10, 0);
     if (_icon != ui::NasIcon::none) {
         ui::paintIcon(painter, _icon, QRectF(box.left(), (height() - 18) / 2.0, 18, 18), ink);

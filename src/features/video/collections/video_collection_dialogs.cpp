@@ -94,7 +94,7 @@ QCoro::Task<bool> confirmCollectionDelete(QWidget* context) {
     auto* text = ui::kept(ui::makeLabel(QString(), 14, QFont::Normal, ui::NasTextColor::onSurface()), ui::translated("video.collection.deleteBody"));
     text->setWrapping(true);
     dialog->setBody(text);
-    addCancelAndConfirm(dialog, t("common.delete"), QStringLiteral("collectionDelete"));
+    addCancelAndConfirm(dialog, t("common.delete"), QStringLiteral("collectionDelete"), ui::NasButton::Tone::destructive);
     const std::optional<int> code = co_await ui::awaitNasDialog(dialog);
     const bool confirmed = code && *code == QDialog::Accepted;
     co_return confirmed;

@@ -81,7 +81,7 @@ QCoro::Task<std::optional<bool>> confirmDuplicateDelete(QWidget* context, qsizet
     QObject::connect(toTrash, &QCheckBox::toggled, hint, showHint);
     column->addWidget(hint);
     dialog->setBody(body);
-    addCancelAndConfirm(dialog, t("common.delete"), QStringLiteral("dupDelete"));
+    addCancelAndConfirm(dialog, t("common.delete"), QStringLiteral("dupDelete"), ui::NasButton::Tone::destructive);
     QPointer<QCheckBox> tick(toTrash);
     const std::optional<int> code = co_await ui::awaitNasDialog(dialog);
     if (!code || *code != QDialog::Accepted) co_return std::nullopt;

@@ -156,6 +156,7 @@ QCoro::Task<std::optional<bool>> confirmVideoDelete(QWidget* context) {
     cancel->setObjectName(QStringLiteral("videoDeleteCancel"));
     auto* confirm = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, [dialog] { dialog->accept(); }), ui::translated("common.delete"));
     confirm->setObjectName(QStringLiteral("videoDeleteConfirm"));
+    confirm->setTone(ui::NasButton::Tone::destructive);
     dialog->actions()->addWidget(cancel);
     dialog->actions()->addWidget(confirm);
     QCoro::Task<std::optional<int>> shown = ui::awaitNasDialog(dialog);

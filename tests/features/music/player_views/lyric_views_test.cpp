@@ -202,8 +202,9 @@ TEST(LyricStyleTest, TheActiveLineReadsOnTheStageInBothSchemes) {
 }
 
 // The light stage's veil lets the lyric column read at 4.5:1 over the darkest cover there could be, in every colour
-// scheme: the album and singer lines, a button's words in the primary colour, and the line being sung (a white line
-// vanished on the light stage).
+// scheme: the album and singer lines, a button's words in the primary colour, the line being sung (a white line
+// vanished on the light stage) and the lines around it with their translations (at 0.4 of the text colour they read
+// 2.4:1).
 TEST(MusicStageVeilTest, TheLightStagesLyricColumnReadsOverTheDarkestCover) {
     for (const ui::NasColorSchemeOption& option : ui::NasColorSchemes::all()) {
         SCOPED_TRACE(option.id.toStdString());
@@ -212,8 +213,9 @@ TEST(MusicStageVeilTest, TheLightStagesLyricColumnReadsOverTheDarkestCover) {
         const QColor base = CustomColors::fromScheme(colors).surfaceHigh;
         const QColor darkest = ui::compositeOver(ui::withOpacity(Qt::black, kMusicStageCoverOpacity), base);
         const QColor ground = ui::compositeOver(musicStageVeil(colors, base), darkest);
-        const QColor sung = *musicStageLyricStyle(colors.onSurface).active.color;
-        for (const QColor& text : {colors.primary, ui::withOpacity(colors.onSurface, kMusicStageMetaOpacity), sung})
+        const LyricStyle lines = musicStageLyricStyle(colors.onSurface);
+        for (const QColor& text : {colors.primary, ui::withOpacity(colors.onSurface, kMusicStageMetaOpacity), *lines.active.color, *lines.normal.color,
+                                   *lines.translation.color})
             EXPECT_GE(ui::contrastRatio(ui::compositeOver(text, ground), ground), 4.5) << text.name(QColor::HexArgb).toStdString() << " on " << ground.name().toStdString();
     }
 }

@@ -78,6 +78,7 @@ protected:
         ASSERT_NE(dialog, nullptr);
         auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("dupToTrash"));
         EXPECT_TRUE(box->isChecked()) << "the trash is the default";
+        EXPECT_EQ(dialog->findChild<ui::NasButton*>(QStringLiteral("dupDeleteConfirm"))->tone(), ui::NasButton::Tone::destructive);
         box->setChecked(trash);
         EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("dupTrashHint"))->text(),
                   tr(QLatin1String(trash ? "video.dup.toTrashHint" : "video.dup.permanentHint")));

@@ -5,7 +5,8 @@
 namespace nas::music {
 
 QCoro::Task<bool> showMusicConfirmDelete(MusicConfirmDeleteTexts texts, std::function<QCoro::Task<void>()> action) {
-    QCoro::Task<bool> asking = DialogUtil::showConfirmDialog(texts.title, texts.message, texts.confirm, texts.cancel);
+    QCoro::Task<bool> asking = DialogUtil::showConfirmDialog(texts.title, texts.message, texts.confirm, texts.cancel,
+                                                             ui::NasButton::Tone::destructive);
     const bool confirmed = co_await std::move(asking);
     if (!confirmed) co_return false;
     if (action) {

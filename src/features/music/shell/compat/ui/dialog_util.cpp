@@ -88,13 +88,14 @@ ui::NasTitledDialog* DialogUtil::createAlertDialog(QWidget* content, ui::TextSou
 }
 
 QCoro::Task<bool> DialogUtil::showConfirmDialog(ui::TextSource title, ui::TextSource message, ui::TextSource confirmText,
-                                                ui::TextSource cancelText, std::function<void()> onConfirm) {
+                                                ui::TextSource cancelText, ui::NasButton::Tone tone, std::function<void()> onConfirm) {
     if (!musicHostWindow()) co_return false;
     auto* content = messageLabel(std::move(message));
     auto holder = std::make_shared<QPointer<QDialog>>();
     auto* cancel = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, closeDialogWith(holder, QDialog::Rejected)), std::move(cancelText));
     auto* confirm = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, closeDialogWith(holder, QDialog::Accepted)),
                              std::move(confirmText));
+    confirm->setTone(tone);
     cancel->setObjectName(QStringLiteral("musicDialogCancel"));
     confirm->setObjectName(QStringLiteral("musicDialogConfirm"));
     ui::NasTitledDialog* dialog = createAlertDialog(content, std::move(title), {cancel, confirm});

@@ -4,6 +4,7 @@
 #include <QString>
 #include <qcoro/qcorotask.h>
 
+#include "nas_ui/controls/nas_button.h"
 #include "nas_ui/scope/kept_text.h"
 
 #include <functional>
@@ -30,9 +31,11 @@ public:
     static void dismissLoading();
     static QDialog* loadingDialog();  // tests
 
-    // True only when the confirm button closed it; `onConfirm` is started before the answer is delivered.
+    // True only when the confirm button closed it; `onConfirm` is started before the answer is delivered. An answer
+    // that deletes, removes or clears is given the destructive tone.
     static QCoro::Task<bool> showConfirmDialog(ui::TextSource title, ui::TextSource message, ui::TextSource confirmText,
-                                               ui::TextSource cancelText, std::function<void()> onConfirm = {});
+                                               ui::TextSource cancelText, ui::NasButton::Tone tone = ui::NasButton::Tone::accent,
+                                               std::function<void()> onConfirm = {});
     // An empty message shows none; no button text: "OK".
     static QCoro::Task<void> showInfoDialog(ui::TextSource title, ui::TextSource message, ui::TextSource buttonText = {});
     // Builds (does not show) a titled dialog with `content` as its scrolling body and the given action buttons; the

@@ -73,6 +73,7 @@ QCoro::Task<std::optional<bool>> confirmMusicDeletion(QStringList paths) {
     const DialogHolder holder = std::make_shared<QPointer<QDialog>>();
     auto* cancel = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, closeDialogWith(holder, QDialog::Rejected)), textOf("cancel"));
     auto* ok = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, closeDialogWith(holder, QDialog::Accepted)), textOf("ok"));
+    ok->setTone(ui::NasButton::Tone::destructive);
     cancel->setObjectName(QStringLiteral("musicDialogCancel"));
     ok->setObjectName(QStringLiteral("musicDialogConfirm"));
     ui::NasTitledDialog* dialog = DialogUtil::createAlertDialog(content, textOf("need_confirm"), {cancel, ok});

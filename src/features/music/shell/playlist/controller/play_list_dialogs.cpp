@@ -47,7 +47,8 @@ QCoro::Task<void> PlayListDialogs::showRenameDialog(PlayListController& controll
 QCoro::Task<void> PlayListDialogs::confirmDelete(PlayListController& controller, PlayListItem item) {
     const QPointer<PlayListController> target(&controller);
     const auto question = [name = item.name] { return text("delete") + QStringLiteral(" \"") + name + QStringLiteral("\" ?"); };
-    QCoro::Task<bool> asking = DialogUtil::showConfirmDialog(textOf("need_confirm"), question, textOf("confirm"), textOf("cancel"));
+    QCoro::Task<bool> asking = DialogUtil::showConfirmDialog(textOf("need_confirm"), question, textOf("confirm"), textOf("cancel"),
+                                                             ui::NasButton::Tone::destructive);
     if (!co_await std::move(asking) || !target) co_return;
     QCoro::Task<bool> deleting = target->deleteList(item.id);
     const bool deleted = co_await std::move(deleting);

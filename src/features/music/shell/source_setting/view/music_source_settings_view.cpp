@@ -233,7 +233,8 @@ QCoro::Task<void> MusicSourceCard::confirmDelete() {
     const auto question = [path = source.path] {
         return CompatTrParams::trParams(QStringLiteral("music_source_delete_confirm"), {{QStringLiteral("path"), path}});
     };
-    QCoro::Task<bool> asking = DialogUtil::showConfirmDialog(textOf("need_confirm"), question, textOf("delete"), textOf("cancel"));
+    QCoro::Task<bool> asking = DialogUtil::showConfirmDialog(textOf("need_confirm"), question, textOf("delete"), textOf("cancel"),
+                                                             ui::NasButton::Tone::destructive);
     if (!co_await std::move(asking) || !owner) co_return;
     QCoro::Task<void> deleting = owner->deleteSourceOptimistic(source);
     co_await std::move(deleting);

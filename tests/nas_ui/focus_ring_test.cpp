@@ -1,0 +1,93 @@
+// Every control of the kit that draws its own keyboard focus ring shows it against its own fill and against what it
+// stands on: 3:1 from the pixels it covers and from those next to it, in every colour scheme, dark and light.
+#include "support/focus_ring.h"
+#include "ui_fixture.h"
+
+#include "nas_ui/controls/nas_button.h"
+#include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/inputs/nas_chip.h"
+#include "nas_ui/inputs/nas_dropdown.h"
+#include "nas_ui/surfaces/nas_card.h"
+#include "nas_ui/theme/color_schemes.h"
+
+#include <QLabel>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace nas::ui;
+using namespace nas::ui::test;
+
+namespace {
+
+struct Control {
+    const char* what;
+    std::function<QWidget*()> make;
+};
+
+NasButton* button(NasButton::Variant variant, NasButton::Tone tone = NasButton::Tone::accent) {
+    auto* made = new NasButton(QStringLiteral("Confirm"), variant, [] {});
+    made->setTone(tone);
+    return made;
+}
+
+const std::vector<Control>& controls() {
+    static const std::vector<Control> all = {
+        {"filled button", [] { return button(NasButton::Variant::filled); }},
+        {"destructive filled button", [] { return button(NasButton::Variant::filled, NasButton::Tone::destructive); }},
+        {"outlined button", [] { return button(NasButton::Variant::outlined); }},
+        {"text button", [] { return button(NasButton::Variant::text); }},
+        {"destructive text button", [] { return button(NasButton::Variant::text, NasButton::Tone::destructive); }},
+        {"icon button", [] { return new NasIconButton(NasIcon::moreHoriz, {}, QStringLiteral("More"), [] {}); }},
+        {"round icon button", [] { return new NasIconButton(NasIcon::moreHoriz, {.box = 32, .radius = 16}, QStringLiteral("More"), [] {}); }},
+        {"chip", [] { return new NasChip(QStringLiteral("Quiet Harbor"), false, [](bool) {}); }},
+        {"selected chip", [] { return new NasChip(QStringLiteral("Quiet Harbor"), true, [](bool) {}); }},
+        {"drop-down",
+         [] { return new NasDropdown({.initialValue = QVariant(1), .items = {{1, QStringLiteral("Cedar")}}, .onChanged = [](const QVariant&) {}}); }},
+        {"drop-down with a label",
+         [] {
+             return new NasDropdown({.initialValue = QVariant(1), .items = {{1, QStringLiteral("Cedar")}}, .onChanged = [](const QVariant&) {},
+                                     .decoration = NasInputDecoration{QStringLiteral("Folder")}});
+         }},
+        {"card", [] { return new NasCard(new QLabel(QStringLiteral("Amber Lane")), [] {}); }},
+    };
+    return all;
+}
+
+}  // namespace
+
+TEST(FocusRing, EveryControlShowsItsRingOnItsFillAndItsGroundInEveryScheme) {
+    constexpr int kAround = 6;
+    for (const NasColorSchemeOption& scheme : NasColorSchemes::all()) {
+        for (const NasBrightness brightness : {NasBrightness::dark, NasBrightness::light}) {
+            StyledWindow w("aurora", brightness, {480, 360}, scheme.id);
+            const NasColorScheme& colors = w.theme().colors;
+            auto* ground = w.add(new QWidget);
+            ground->setAutoFillBackground(true);
+            std::vector<std::pair<const char*, QWidget*>> made;
+            for (const Control& control : controls()) made.emplace_back(control.what, control.make());
+            w.show();
+            for (const QColor& under : {colors.surface, colors.surfaceContainerHighestOrSurface()}) {
+                QPalette palette = ground->palette();
+                palette.setColor(QPalette::Window, under);
+                ground->setPalette(palette);
+                for (const auto& [what, widget] : made) {
+                    SCOPED_TRACE(scheme.id.toStdString() + (brightness == NasBrightness::dark ? " dark, " : " light, ") + what + " on " +
+                                 under.name().toStdString());
+                    widget->setParent(ground);
+                    const QSize size = widget->sizeHint().expandedTo(QSize(32, 32));
+                    widget->setGeometry(QRect(QPoint(kAround, kAround), size));
+                    ground->setFixedSize(size + QSize(2 * kAround, 2 * kAround));
+                    widget->show();
+                    const QImage unfocused = ground->grab().toImage();
+                    widget->setFocus(Qt::TabFocusReason);
+                    ASSERT_TRUE(widget->hasFocus());
+                    const QImage focused = ground->grab().toImage();
+                    widget->clearFocus();
+                    widget->hide();
+                    EXPECT_EQ(nas::test::focusRingFault(unfocused, focused, widget->geometry()), "");
+                }
+            }
+        }
+    }
+}
