@@ -15,9 +15,6 @@ const std::vector<KnownOpenFault>& knownOpenFaults() {
         // skipped while its ink stood apart from the box; the dark scheme's lighter primary (#dce7fc, readable on its
         // tint over the glow) is too near the box's #f5f7fa for the audit to tell that the letter is hidden.
         {"blog/aiNews", check::contrast, "ShellAccountCard#shellAccountCard > ShellAvatar", {700}, "dark", "the avatar's letter read under a snack's box that only the screen's grab holds"},
-        // Sync tasks in dark, on the backdrop's band: an idle task's status chip (the task made on another computer),
-        // "Idle", #24dfcd on #236a7c.
-        {"sync/tasks", check::contrast, "SyncChip#syncStatusChip", {700}, "dark", "the idle status chip's words on its tint over the dark backdrop's band: 3.65:1"},
         // Read on the smooth shades of the stand-in's pictures and the backdrop's band (a gradient, no one colour):
         // the video home's hero cards, whose title (white) and meta line stand on the poster where its foot shade is
         // still light (2.98-4.02:1, the meta 3.44-3.48:1); the memory page's chapter cards, the dates white on the
