@@ -10,7 +10,8 @@ namespace nas::sweep {
 
 // Dialogs the sweep opens with the click a user makes on a page's control (a button of the page, or of a dialog
 // that page opened), over the page as it shows the stand-in's data: the page as SweepPlace names it.
-std::vector<AppDialogOpener> controlOpeners(const QString& page);
+// At a window `width` wide: those whose control the page shows at that width.
+std::vector<AppDialogOpener> controlOpeners(const QString& page, int width);
 // Every one of them, for the table of dialog sites.
 std::vector<AppDialogOpener> allControlOpeners();
 
@@ -26,15 +27,22 @@ std::vector<AppDialogOpener> allControlOpeners();
 //   "label:<key>"       a shown widget whose tool tip reads as the catalogue key's words (an icon button without a name)
 //   "type:<field>=<t>"  types t into the shown line field of that name, in place of what it held
 //   "=<name>"           (last) no click: the steps changed the dialog they are in, which is the one that shows <name>
+//   "spot:<key>"        a click on the first target the shown widget paints itself and tells by its own hit test (a
+//                       person of the relations drawing, a marker of a map)
+//   "<key>?<step>"      the step only while the widget <key> shows (a state to leave), else nothing: done either way
+//   "back:<app>"        the app's back action, as the back key or a narrow window's back button takes it
 // A step "a | b" clicks the first of them that is there (a tool bar's button on a wide window, the shell's bulk bar's
 // on a narrow one). A named button that a tool bar folded into its "more" menu is chosen from that menu.
 // `leave` is clicked in the window once the dialog is gone, for a state its control left the page in (a selection).
+// `at`, when set, tells the window widths at which the page shows the control (a button that only a narrow or only a
+// wide layout has, a row that only the long-name data set brings).
 struct ControlOpener {
     const char* page;
     const char* name;
     const char* control;
     const char* inside = nullptr;
     const char* leave = nullptr;
+    bool (*at)(int width) = nullptr;
 };
 // The openers of each area, a file each (dialog_openers_<area>.cpp); the table adds them up.
 const std::vector<ControlOpener>& frameControls();

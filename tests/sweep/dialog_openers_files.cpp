@@ -22,6 +22,12 @@ const std::vector<ControlOpener>& filesControls() {
         {"transmission", "NasConfirmDialog torrentRemove", "torrentRemove:"},
         // The run records of the task the sweep's stand-in holds (its one run failed).
         {"sync/tasks", "SyncRecordDialog records", "syncRecordsButton"},
+        {"sync/tasks", "NasConfirmDialog syncDelete", "syncDeleteButton"},
+        // Run on this computer, whose folder the user has not yet said is theirs to sync: asked before anything moves
+        // (the refused run is reported to the server, as every failed run is).
+        {"sync/tasks", "NasConfirmDialog syncRun", "syncTaskCard:sync-harbor/syncRunButton"},
+        // A task made on another computer asks before it runs on this one.
+        {"sync/tasks", "NasConfirmDialog syncOtherDevice", "syncTaskCard:sync-lighthouse/syncRunButton"},
     };
     return all;
 }

@@ -3,17 +3,23 @@
 #include "sweep_clicks.h"
 #include "support/run_task.h"
 
+#include "features/photo/intelligence/photo_face_relations_page.h"
+#include "features/video/folders/video_media_canvas.h"
 #include "nas_core/i18n.h"
+#include "nas_ui/map/nas_map_view.h"
 #include "nas_ui/grid/nas_tile_grid.h"
 #include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/navigation/nas_overflow_actions.h"
+#include "shell/shell_back.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 #include <QWidget>
@@ -126,14 +132,65 @@ bool typeInto(QWidget* where, const QString& step) {
     return false;
 }
 
+// What takes the clicks on the targets `widget` paints: its viewport when it scrolls.
+QWidget* clickedIn(QWidget* widget) {
+    auto* area = qobject_cast<QAbstractScrollArea*>(widget);
+    return area ? area->viewport() : widget;
+}
+
+// Whether the widget paints a target of its own at `at` (where clickedIn takes the click), by its own hit test.
+bool paintsTargetAt(QWidget* widget, QPointF at) {
+    if (auto* map = qobject_cast<ui::NasMapView*>(widget)) return map->markerAt(at) >= 0;
+    if (auto* drawing = qobject_cast<RelationsDrawing*>(widget)) return drawing->personAt(at) >= 0;
+    if (auto* canvas = qobject_cast<VideoMediaCanvas*>(widget)) {
+        // A folder's tile or an item's, not the titles and lines between them.
+        const int cell = canvas->layout().cellAt(at + QPointF(0, canvas->verticalScrollBar()->value()));
+        const VideoMediaCellKind kind = cell >= 0 ? canvas->layout().cells[size_t(cell)].kind : VideoMediaCellKind::gap;
+        return kind == VideoMediaCellKind::folder || kind == VideoMediaCellKind::item;
+    }
+    return false;
+}
+
+// A click (or a right click) on the first target the shown widget `key` paints itself, looked for row by row a few
+// pixels apart.
+bool clickPaintedTarget(QWidget* where, const QString& key, Qt::MouseButton button) {
+    constexpr int kGap = 4;
+    for (QWidget* place : placesToLook(where)) {
+        QWidget* widget = shownWidget(place, key);
+        if (!widget) continue;
+        QWidget* receiver = clickedIn(widget);
+        for (int y = kGap / 2; y < receiver->height(); y += kGap)
+            for (int x = kGap / 2; x < receiver->width(); x += kGap) {
+                if (!paintsTargetAt(widget, QPointF(x, y))) continue;
+                if (button == Qt::RightButton) rightClick(receiver, QPoint(x, y));
+                else QTest::mouseClick(receiver, button, Qt::NoModifier, QPoint(x, y));
+                return true;
+            }
+    }
+    return false;
+}
+
 bool clickOne(QWidget* where, QString step) {
     if (step.startsWith(QLatin1String("type:"))) return typeInto(where, step.mid(5));
+    // "<key>?<step>": the step only while <key> shows; nothing to do otherwise.
+    if (const qsizetype ask = step.indexOf(u'?'); ask > 0) {
+        const QString key = step.left(ask);
+        for (QWidget* place : placesToLook(where))
+            if (shownWidget(place, key)) return clickOne(where, step.mid(ask + 1));
+        return true;
+    }
     Qt::MouseButton button = Qt::LeftButton;
     if (step.startsWith(QLatin1String("right:"))) {
         button = Qt::RightButton;
         step = step.mid(6);
     }
     if (step.startsWith(QLatin1String("menu:"))) return chooseMenuEntry(step.mid(5));
+    if (step.startsWith(QLatin1String("spot:"))) return clickPaintedTarget(where, step.mid(5), button);
+    // The back action of the app (its back button on a narrow window, the back key or mouse button on any).
+    if (step.startsWith(QLatin1String("back:"))) {
+        if (const ShellBack::Handler back = ShellBack::handlerFor(step.mid(5))) back();
+        return true;
+    }
     const std::vector<QWidget*> places = placesToLook(where);
     for (QWidget* place : places) {
         if (step.startsWith(QLatin1String("tile:"))) {
@@ -206,20 +263,26 @@ QWidget* openWith(QWidget* where, const QString& control) {
     }
     // A step before the last may open it already (a button on a wide window, where a narrow one offers a menu).
     const QSet<QWidget*> before = shownDialogs();
+    // The kit's sheet of actions is only ever what a step before the last opened to choose from.
+    const auto cameUp = [&] {
+        opened = nullptr;
+        for (QWidget* w : shownDialogs())
+            if (!before.contains(w) && !w->inherits("nas::ui::NasActionSheet")) opened = w;
+        return !opened.isNull();
+    };
     for (int attempt = 0; attempt < 10 && !opened; ++attempt) {
         for (qsizetype i = 0; i + 1 < steps.size(); ++i) test::spinUntil([&] { return clickStep(where, steps[i]); }, 2s);
-        clickStep(where, steps.last());
-        test::spinUntil(
-            [&] {
-                for (QWidget* w : shownDialogs())
-                    if (!before.contains(w)) opened = w;
-                return !opened.isNull();
-            },
-            2s);
-        // A menu left open by a step that came to nothing closes before the next try.
-        if (!opened)
+        // The last control too may show a turn after the step before (a button a page lays out anew), unless a step
+        // before opened the dialog already (and the last control is not there).
+        test::spinUntil([&] { return clickStep(where, steps.last()) || cameUp(); }, 2s);
+        test::spinUntil(cameUp, 2s);
+        // A menu or a sheet of actions left open by a step that came to nothing closes before the next try.
+        if (!opened) {
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (top->isVisible() && top->windowType() == Qt::Popup) top->close();
+            for (QWidget* sheet : shownDialogs())
+                if (!before.contains(sheet) && sheet->inherits("nas::ui::NasActionSheet")) sheet->close();
+        }
     }
     return opened;
 }

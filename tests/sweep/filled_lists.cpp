@@ -1,6 +1,7 @@
 #include "filled_lists.h"
 
 #include "testserver/file_tree.h"
+#include "testserver/routes/photo_route_support.h"
 #include "testserver/sync_planner.h"
 #include "testserver/test_server.h"
 #include "testserver/transfer_book.h"
@@ -32,7 +33,7 @@ void seedSyncTask(testserver::TestServer& server) {
     const std::string remote = std::string("/home/") + kOwner + "/harbor-notes";
     server.state().slot<testserver::FileTree>().mkdirs(remote);
     auto& book = server.state().slot<testserver::SyncBook>();
-    const std::string id = "sync-" + std::to_string(++book.counter);
+    const std::string id = kHarborTask;
     const std::string error = "no space left on the server's disk";
     Json task = {{"id", id},           {"name", "Harbor notes"},  {"localDir", localFolder().toStdString()},
                  {"remoteDir", remote}, {"mode", "two_way"},        {"status", "error"},
@@ -54,6 +55,18 @@ void seedSyncTask(testserver::TestServer& server) {
     book.tasks[id] = testserver::SyncTaskEntry{kOwner, std::move(task), {std::move(run)}, std::nullopt};
 }
 
+// A task made on another computer, never run here: a run asks first whether it should run on this one.
+void seedOtherDeviceTask(testserver::TestServer& server) {
+    const std::int64_t now = QDateTime::currentSecsSinceEpoch();
+    const std::string remote = std::string("/home/") + kOwner + "/lighthouse-photos";
+    server.state().slot<testserver::FileTree>().mkdirs(remote);
+    Json task = {{"id", kOtherDeviceTask}, {"name", "Lighthouse photos"},  {"localDir", localFolder().toStdString()},
+                 {"remoteDir", remote},     {"mode", "upload"},            {"status", "idle"},
+                 {"deviceId", "living-room-pc"}, {"deviceName", "Living room PC"}, {"createdAt", now - 7200},
+                 {"updatedAt", now - 7200}};
+    server.state().slot<testserver::SyncBook>().tasks[kOtherDeviceTask] = testserver::SyncTaskEntry{kOwner, std::move(task), {}, std::nullopt};
+}
+
 // Two uploads: one stored whole, and one whose chunk the server could not store.
 void seedTransfers(testserver::TestServer& server) {
     auto& book = server.state().slot<testserver::TransferBook>();
@@ -68,12 +81,23 @@ void seedTransfers(testserver::TestServer& server) {
     book.chunkFailed("sweep-failed", "the server's disk is full");
 }
 
+// A smart rule (the favourites), which the smart rules page lists with its edit and delete buttons.
+void seedSmartRule(testserver::TestServer& server) {
+    auto& photos = server.state().slot<testserver::photo::PhotoState>();
+    const std::int64_t now = QDateTime::currentSecsSinceEpoch();
+    photos.rules.push_back({photos.nextId("rule"), "Harbor favourites", testserver::Json{{"favorite", true}}, now - 86400, now - 3600});
+}
+
 }  // namespace
 
 void seedFilledLists(testserver::TestServer& server, const QString& app) {
     std::lock_guard lock(server.state().mutex);
-    if (app == QLatin1String("sync")) seedSyncTask(server);
+    if (app == QLatin1String("sync")) {
+        seedSyncTask(server);
+        seedOtherDeviceTask(server);
+    }
     if (app == QLatin1String("transfer")) seedTransfers(server);
+    if (app == QLatin1String("photo")) seedSmartRule(server);
 }
 
 }  // namespace nas::sweep

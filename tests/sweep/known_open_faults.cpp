@@ -14,6 +14,8 @@ const std::vector<KnownOpenFault>& knownOpenFaults() {
         // band, read on the band's gradient at 420 and 700) reads 3.1-4.4:1 and its run button ("Run now") 4.3:1.
         {"sync/tasks", check::contrast, "SyncChip#syncModeChip", {}, "dark", "the mode chip's words on its tint over the dark backdrop's band: 3.1-4.4:1"},
         {"sync/tasks", check::contrast, "SyncActionButton#syncRunButton", {700}, "dark", "the run button's words on its tint over the dark backdrop's band: 4.3:1"},
+        // The same band under an idle task's status chip (the task made on another computer): "Idle", #24dfcd on #236a7c.
+        {"sync/tasks", check::contrast, "SyncChip#syncStatusChip", {700}, "dark", "the idle status chip's words on its tint over the dark backdrop's band: 3.65:1"},
         // Discover: the grid scrolled down, hidden behind another app while the language changes, comes back at its top:
         // the new language loads the catalogue again from its first page, and the grid starts over with it.
         {"discover/discover", check::scrollPlace, "DiscoverGridView#discoverGrid", {}, "", "the grid starts at its top once the catalogue is loaded again in a new language"},

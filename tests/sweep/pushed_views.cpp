@@ -275,6 +275,12 @@ SweepView videoMediaViewer() {
     return leftWith(std::move(view), app, {QStringLiteral("videoMediaViewerClose")}, QStringLiteral("videoMediaViewer"));
 }
 
+// The image library itself, its folders' canvas (a library of its own kind, unlike the poster grids of the others).
+SweepView imageLibrary() {
+    const QString canvas = QStringLiteral("videoMediaCanvas");
+    return pushed(QStringLiteral("images"), {QStringLiteral("video"), QStringLiteral("lib:lib-img"), [canvas](QWidget* area) { return shownWidget(area, canvas) != nullptr; }, canvas});
+}
+
 // The settings' sections, each chosen in the side navigation on a wide window or in the bottom tabs on a narrow one.
 bool showSettingsSection(AppShell& shell, const QString& id, int index) {
     QWidget* area = shell.pageFor(QStringLiteral("settings"));
@@ -328,7 +334,7 @@ std::vector<SweepView> pushedViews(const QString& app, int width) {
         return {pushed(QStringLiteral("lib/detail"), {app, QStringLiteral("lib:lib-movie"), tileOf(QStringLiteral("videoListGrid")), QStringLiteral("videoDetailPage")}),
                 pushed(QStringLiteral("collections/detail"), {app, QStringLiteral("collections"), cardOf(QStringLiteral("collection:")), QStringLiteral("videoCollectionDetail")}),
                 pushed(QStringLiteral("series/detail"), {app, QStringLiteral("series"), cardOf(QStringLiteral("videoSeriesRow:")), QStringLiteral("videoSeriesDetailPage")}),
-                smartAlbumItems(), videoMediaViewer()};
+                smartAlbumItems(), imageLibrary(), videoMediaViewer()};
     if (app == QLatin1String("blog")) return {podcastPlayer()};
     if (app == QLatin1String("discover"))
         return {pushed(QStringLiteral("discover/detail"), {app, QStringLiteral("discover"), tileOf(QStringLiteral("nas::discover::DiscoverGridView")), QStringLiteral("mediaDetailPage")})};

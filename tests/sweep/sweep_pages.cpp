@@ -44,8 +44,6 @@ const std::vector<LeftOut>& dialogsLeftOut() {
         {"BackupRunsSheet", "photo backup: mobile app only"},
         {"BackupTargetPicker", "photo backup: mobile app only"},
         {"PhotoBackupAlbumPicker", "photo backup: mobile app only"},
-        {"BlogQueueSheet", "needs a playing episode queue"},
-        {"ClusterSheet", "needs a tapped cluster on the map"},
         {"GpsPickerDialog", "needs a photo record of the page"},
         {"PlacePickerDialog", "needs a smart rule of the page"},
         {"LoadingDialog", "the music area's busy dialog, shown only while a request runs"},

@@ -276,7 +276,7 @@ protected:
 
     void openDialogsOf(const QString& pageKey, QWidget* page, const LanguageLeftovers* leftovers) {
         std::vector<AppDialogOpener> openers = AppDialogTable::openersOf(pageKey);
-        for (AppDialogOpener& opener : controlOpeners(pageKey)) openers.push_back(std::move(opener));
+        for (AppDialogOpener& opener : controlOpeners(pageKey, place.width)) openers.push_back(std::move(opener));
         for (const AppDialogOpener& opener : openers) {
             StepTimer timer("dialog");
             SCOPED_TRACE(opener.name.toStdString());

@@ -20,6 +20,13 @@ protected:
         PhotoPageTest::SetUp();
         ASSERT_TRUE(folder.isValid());
         target = folder.filePath(QStringLiteral("IMG_1000.jpg"));
+        // The photo saved is a small one: the stand-in paints and encodes an original at its full size and the test
+        // decodes it again, which for the library's 12-megapixel photos is seconds of processor time on a busy
+        // machine, growing with the load, for nothing these tests look at.
+        library([](testserver::PhotoLibrary& l) {
+            l.items.front().width = 1024;
+            l.items.front().height = 768;
+        });
     }
 
     QString photoPath() {

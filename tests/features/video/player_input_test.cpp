@@ -19,10 +19,14 @@ namespace {
 class PlayerInput : public PlayerPageTest {
 protected:
     PlayerPage* page = nullptr;
+    // The controls stay until a test hides them: a click on a bar's button is never raced by the hide timer.
+    std::chrono::milliseconds hideControls = std::chrono::hours(1);
 
     void SetUp() override {
         PlayerPageTest::SetUp();
-        page = open(directArgs(QStringLiteral("m8")), QSize(1000, 600));
+        PlayerEnvironment env = environment();
+        env.timings.hideControls = hideControls;
+        page = open(directArgs(QStringLiteral("m8")), env, QSize(1000, 600));
         ASSERT_TRUE(waitFor([&] { return playing(page); }));
         page->state().player()->pause();
         page->state().player()->seek(60);
@@ -162,7 +166,13 @@ TEST_F(PlayerInput, AControlBarMenuOpensAtItsButton) {
     menu->close();
 }
 
-TEST_F(PlayerInput, ControlsHideAfterTheTimerAndATapShowsThem) {
+// The hide timer itself, short.
+class PlayerControlsTimer : public PlayerInput {
+protected:
+    PlayerControlsTimer() { hideControls = std::chrono::milliseconds(200); }
+};
+
+TEST_F(PlayerControlsTimer, ControlsHideAfterTheTimerAndATapShowsThem) {
     page->poke();
     ASSERT_TRUE(waitFor([&] { return !page->controlsVisible(); }));
     page->toggleControls();
@@ -338,12 +348,9 @@ TEST_F(PlayerSheets, ThePlaylistOpensWithTheCurrentEpisodeInView) {
 }
 
 TEST_F(PlayerSheets, ASnackStandsAboveTheControlsWhileTheyShow) {
-    PlayerPageArgs args = directArgs(QStringLiteral("m8"));
     PlayerEnvironment env = environment();
     env.timings.hideControls = std::chrono::hours(1);  // the controls stay until the test hides them
-    auto* page = new PlayerPage(std::move(args), env, window.get());
-    page->setGeometry(window->rect());
-    page->show();
+    auto* page = open(directArgs(QStringLiteral("m8")), env, window->size());
     ASSERT_TRUE(waitFor([&] { return playing(page); }));
     auto* bar = page->findChild<QWidget*>(QStringLiteral("playerBottomBar"));
     ASSERT_NE(bar, nullptr);

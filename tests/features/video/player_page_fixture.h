@@ -64,9 +64,10 @@ protected:
     PlayerPageArgs directArgs(const QString& itemId) { return directPlayerArgs(*session, server.baseUrl(), itemId); }
 
     // A page shown in the test window; it starts playing once shown.
-    PlayerPage* open(PlayerPageArgs args, QSize size = QSize(1280, 720)) {
+    PlayerPage* open(PlayerPageArgs args, QSize size = QSize(1280, 720)) { return open(std::move(args), environment(), size); }
+    PlayerPage* open(PlayerPageArgs args, PlayerEnvironment env, QSize size = QSize(1280, 720)) {
         window->resize(size);
-        auto* page = new PlayerPage(std::move(args), environment(), window.get());
+        auto* page = new PlayerPage(std::move(args), std::move(env), window.get());
         page->setGeometry(QRect(QPoint(0, 0), size));
         page->show();
         return page;

@@ -525,6 +525,8 @@ QWidget* VideoImageLibraryPage::_breadcrumb() {
         auto* button = new QPushButton(label);
         button->setObjectName(name);
         button->setFlat(true);
+        // Its text alone would make it a 22 px strip: too thin a target for a pointer or a finger.
+        button->setMinimumHeight(28);
         button->setCursor(Qt::PointingHandCursor);
         connect(button, &QPushButton::clicked, this, [self, path] {
             if (self) self->_enterFolder(path);
