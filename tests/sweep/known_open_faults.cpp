@@ -25,6 +25,12 @@ const std::vector<KnownOpenFault>& knownOpenFaults() {
         {"photo/memory", check::contrast, "_ChapterCard", {1200, 1600}, "", "the chapter card's dates on the photo: 4.24:1"},
         {"photo/source", check::contrast, "QWidget#sourceBadge", {700, 1200, 1600}, "dark", "the source's state badge on its tint over the dark band: 3.8-4.1:1"},
         {"photo/aiSettings", check::contrast, "NasElidedLabel#jobStatus", {700}, "dark", "the AI queue's job state on the dark band: 3.25:1"},
+        // A film's detail page left open while another app shows and the window narrows from 1200 to 420 px, with a
+        // snack standing: shown again, the snack is drawn above the foot bars at the new width, but the window's pixels
+        // still hold it where it stood at the foot before (a second, stale snack over the cast's roles, "Lead" reads
+        // 1.56:1 on it); the window as painted anew (a grab) shows one snack only. Met only in the 1200 px run, which
+        // narrows its views while hidden: "*" keeps the 420 px run from asking for it.
+        {"discover/discover/detail*", check::contrast, "MediaDetailPage#mediaDetailPage > QLabel", {420}, "dark", "a stale copy of the snack at its old place over the cast's roles after the window narrowed while hidden"},
         {"music/artists/artist", check::contrast, "MusicDetailTrackTable#musicDetailTrackTable", {700}, "dark", "the playing row's play count: 3.84:1"},
     };
     return faults;
