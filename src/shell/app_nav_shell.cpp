@@ -7,6 +7,7 @@
 #include "nas_ui/mobile/nas_more_page.h"
 #include "nas_ui/navigation/nav_scroll_keeper.h"
 #include "nas_ui/scope/language_change.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/surfaces/nas_divider.h"
 #include "shell/app_shell.h"
 #include "shell/app_visuals.h"
@@ -16,6 +17,8 @@
 #include <QHBoxLayout>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace nas {
 
@@ -54,11 +57,19 @@ AppNavShell::AppNavShell(Params params, QWidget* parent)
     // The navigation's labels and titles in the new language; the page shown stays and re-reads its own, unless
     // the area asked for it to be made again.
     ui::onLanguageChange(this, [this] {
-        if (_p.remakePageOnLanguageChange && _page && !_p.pagesKeptOnLanguageChange.contains(key())) {
-            _page->deleteLater();
-            _page = nullptr;
+        if (!_p.remakePageOnLanguageChange || !_page || _p.pagesKeptOnLanguageChange.contains(key())) {
+            if (_body) rebuild();
+            return;
         }
-        if (_body) rebuild();
+        // The page made again shows the rows the area keeps, scrolled to where the old one was (put back when the
+        // area is next shown, if it is hidden now).
+        ui::rebuildKeepingScroll(this, [this] {
+            QWidget* old = std::exchange(_page, nullptr);
+            old->hide();
+            old->setParent(nullptr);  // out of the frame at once: its views are not the ones to put back
+            old->deleteLater();
+            if (_body) rebuild();
+        });
     });
 }
 

@@ -34,7 +34,8 @@ public:
         NavSelection* selection = nullptr;
         SettingsStore* settings = nullptr;  // the process-wide store when null
         // The page is made again on a language change, for pages that keep their state elsewhere and read their
-        // texts only when built; other pages re-read their texts themselves.
+        // texts only when built (its views scrolled to where the old page's were); other pages re-read their texts
+        // themselves.
         bool remakePageOnLanguageChange = false;
         // Items whose pages re-read their own texts although the others are made again (pages that hold input
         // the user has not saved).

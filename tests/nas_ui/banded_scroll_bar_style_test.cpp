@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -15,6 +16,7 @@
 #include <QSpinBox>
 #include <QStyleFactory>
 #include <QThreadPool>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <QPalette>
@@ -246,6 +248,51 @@ TEST(LeastControlSizeStyleMarks, AnUncheckedMarksEdgeReadsOnItsGround) {
             EXPECT_GE(most, 3.0);
             button->setStyle(nullptr);
         }
+    }
+}
+
+// A tool button takes a finger (at least 24 px high), and one whose menu opens from anywhere on it (a month's name
+// that drops down the months) keeps its text clear of the drop-down mark the style draws in its corner: the plain
+// style drew the mark 1 px from the end of the word. The mark is what a button with the menu paints and one without
+// it does not.
+TEST(LeastControlSizeStyleToolButtons, AMenuButtonsTextStandsClearOfItsDropDownMark) {
+    LeastControlSizeStyle style(QStyleFactory::create("Fusion"));
+    QFont small = QApplication::font();
+    small.setPixelSize(11);
+    small.setBold(true);
+    for (const char* word : {"May", "September"}) {
+        SCOPED_TRACE(word);
+        QMenu menu;
+        QToolButton withMenu, plain;
+        for (QToolButton* button : {&withMenu, &plain}) {
+            button->setStyle(&style);
+            button->setFont(small);
+            button->setText(QString::fromLatin1(word));
+            button->setAutoRaise(true);
+        }
+        withMenu.setMenu(&menu);
+        withMenu.setPopupMode(QToolButton::InstantPopup);
+        withMenu.resize(withMenu.sizeHint());
+        plain.resize(withMenu.size());
+        EXPECT_GE(withMenu.height(), LeastControlSizeStyle::kLeast);
+        const auto paint = [](QToolButton& button) {
+            QImage image(button.size(), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            button.render(&image, {}, {}, QWidget::DrawChildren);
+            return image;
+        };
+        const QImage marked = paint(withMenu), text = paint(plain);
+        int textRight = -1, markLeft = marked.width();
+        for (int y = 0; y < marked.height(); ++y) {
+            for (int x = 0; x < marked.width(); ++x) {
+                if (text.pixel(x, y) != qRgb(255, 255, 255)) textRight = std::max(textRight, x);
+                if (marked.pixel(x, y) != text.pixel(x, y)) markLeft = std::min(markLeft, x);
+            }
+        }
+        ASSERT_GE(textRight, 0);
+        ASSERT_LT(markLeft, marked.width()) << "no mark drawn";
+        EXPECT_GE(markLeft - textRight - 1, 4) << "the text ends at " << textRight << ", the mark starts at " << markLeft;
+        for (QToolButton* button : {&withMenu, &plain}) button->setStyle(nullptr);
     }
 }
 

@@ -100,6 +100,7 @@ TEST_F(KitLanguageTest, AnOpenDateDialogReadsItsButtonsAgainAndKeepsTheChosenDay
     dialog->show();
     EXPECT_EQ(dialog->cancelButton()->text(), QStringLiteral("取消"));
     EXPECT_EQ(dialog->windowTitle(), nas::t("photo.smartRule.from"));
+    EXPECT_EQ(dialog->calendar()->locale().language(), QLocale::Chinese) << "the month's name in the interface's language";
     dialog->calendar()->setSelectedDate(QDate(2024, 5, 3));
 
     nas::test::switchToEnglish(settings.store);
@@ -108,6 +109,7 @@ TEST_F(KitLanguageTest, AnOpenDateDialogReadsItsButtonsAgainAndKeepsTheChosenDay
     EXPECT_EQ(dialog->windowTitle(), "From") << "the title is read again";
     EXPECT_TRUE(nas::test::chineseShown(dialog).isEmpty()) << nas::test::chineseShown(dialog).join(" | ").toStdString();
     EXPECT_EQ(dialog->calendar()->selectedDate(), QDate(2024, 5, 3)) << "the chosen day stays";
+    EXPECT_EQ(dialog->calendar()->locale().language(), QLocale::English);
     delete dialog;
 }
 

@@ -19,6 +19,9 @@ namespace {
 struct TextPair {
     const char* what;
     QColor ink, background;
+    // Words that go as far as they can: white in the dark scheme, where a bright scheme's glow under a tint of it is
+    // too light for any light text.
+    bool orAsFarAsTheyGo = false;
 };
 
 std::vector<TextPair> textPairsOf(const NasTheme& t, const NasStyleSpec& spec) {
@@ -52,11 +55,14 @@ std::vector<TextPair> backdropPairsOf(const NasTheme& t, const NasStyleSpec& spe
         pairs.push_back({"secondary text on the backdrop's glow", t.colors.onSurfaceVariant, peak});
         pairs.push_back({"a text button on a see-through panel over the glow", t.colors.primary, underPanel});
         pairs.push_back({"secondary text on a see-through panel over the glow", t.colors.onSurfaceVariant, underPanel});
-        // A box tinted with primary (a selected chip, a highlighted card) on the light glow, with words on the tint.
-        if (!t.colors.isDark()) {
-            const QColor tinted = compositeOver(withOpacity(t.colors.primary, 0.14), peak);
-            pairs.push_back({"a text button on a primary tint over the glow", t.colors.primary, tinted});
-            pairs.push_back({"secondary text on a primary tint over the glow", t.colors.onSurfaceVariant, tinted});
+        // A box tinted with primary (a selected chip, a highlighted card, a tonal button) on the glow, bare or under a
+        // see-through card, with words on the tint: the tint darkens a light glow and lightens a dark one. Secondary
+        // text stands on such a tint in the light scheme only.
+        for (const QColor& ground : {peak, underPanel}) {
+            const QColor tinted = compositeOver(withOpacity(t.colors.primary, 0.14), ground);
+            const bool dark = t.colors.isDark();
+            pairs.push_back({"a text button on a primary tint over the glow", t.colors.primary, tinted, dark});
+            if (!dark) pairs.push_back({"secondary text on a primary tint over the glow", t.colors.onSurfaceVariant, tinted});
         }
         // A failure line or a state on a card that lets the glow through.
         pairs.push_back({"an error text on the backdrop's glow", t.colors.readableText(t.colors.error), peak});
@@ -76,6 +82,7 @@ TEST(SchemeContrast, EveryTextRoleReadsOnWhatItIsPutOn) {
                 std::vector<TextPair> pairs = textPairsOf(t, *spec);
                 std::ranges::copy(backdropPairsOf(t, *spec), std::back_inserter(pairs));
                 for (const TextPair& pair : pairs) {
+                    if (pair.orAsFarAsTheyGo && pair.ink == QColor(Qt::white)) continue;
                     EXPECT_GE(contrastRatio(pair.ink, pair.background), 4.5)
                         << scheme.id.toStdString() << ' ' << (brightness == NasBrightness::dark ? "dark " : "light ") << style << ": "
                         << pair.what << ", " << pair.ink.name().toStdString() << " on " << pair.background.name().toStdString();

@@ -4,16 +4,20 @@
 
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
+#include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/feedback/nas_date_dialog.h"
 #include "nas_ui/feedback/nas_dialog_scroll.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/menus/nas_action_sheet.h"
+#include "nas_ui/paint/color_math.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QDir>
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace nas::ui;
@@ -436,6 +440,50 @@ TEST(DateDialog, NoneWhenTheWindowGoesFirst) {
     w.reset();
     ASSERT_TRUE(spinUntil([&] { return pending.done; }));
     EXPECT_EQ(*pending.value, std::nullopt);
+}
+
+// The month grid in the kit's colours: every day it shows reads on its cell at 4.5:1, the days of the months around
+// the one shown (the platform's disabled colour, 2.4-3.4:1) and those out of the range as well, in both schemes, the
+// other months' days fainter than the month's own; the month bar's buttons are as tall as the kit's icon buttons.
+TEST(DateDialog, TheMonthGridReadsAndItsButtonsTakeAFinger) {
+    for (NasBrightness brightness : {NasBrightness::light, NasBrightness::dark}) {
+        SCOPED_TRACE(brightnessName(brightness).toStdString());
+        StyledWindow w("aurora", brightness, {520, 520});
+        w.show();
+        NasDateDialog dialog({.title = verbatim(QStringLiteral("Taken on")), .initial = QDate(2024, 5, 17), .maximum = QDate(2024, 5, 20)},
+                             w.window.get());
+        dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        auto* view = dialog.calendar()->findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview"));
+        ASSERT_TRUE(view);
+        const QAbstractItemModel* model = view->model();
+        // The least contrast of the shown month's days and the most of the other months' days.
+        double monthLeast = 21, otherMost = 0;
+        for (int row = 1; row < model->rowCount(); ++row) {
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const QModelIndex cell = model->index(row, column);
+                const int day = cell.data(Qt::DisplayRole).toInt();
+                const bool otherMonth = (row == 1 && day > 20) || (row > 3 && day < 15);
+                const auto colourOf = [&cell](int role) {
+                    const QVariant value = cell.data(role);
+                    return value.typeId() == QMetaType::QBrush ? value.value<QBrush>().color() : value.value<QColor>();
+                };
+                const QColor ink = colourOf(Qt::ForegroundRole);
+                const QColor ground = colourOf(Qt::BackgroundRole);
+                const double ratio = contrastRatio(ink, ground);
+                EXPECT_GE(ratio, 4.5) << "row " << row << ", day " << day << ": " << ink.name().toStdString() << " on " << ground.name().toStdString();
+                if (otherMonth) otherMost = std::max(otherMost, ratio);
+                else if (day <= 20) monthLeast = std::min(monthLeast, ratio);  // the days after the maximum stand on another ground
+            }
+        }
+        EXPECT_GT(otherMost, 0) << "the grid shows days of the months around";
+        EXPECT_LT(otherMost * 1.5, monthLeast) << "the other months' days stand back from the month's own";
+        const QList<QToolButton*> buttons = dialog.calendar()->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"))->findChildren<QToolButton*>();
+        ASSERT_GE(buttons.size(), 4);
+        for (const QToolButton* button : buttons)
+            if (button->isVisible()) EXPECT_GE(button->height(), NasIconButton::Look{}.box) << button->objectName().toStdString();
+    }
 }
 
 TEST(DateDialog, Screenshots) {

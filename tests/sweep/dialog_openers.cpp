@@ -120,8 +120,7 @@ const std::vector<DialogSite>& dialogSites() {
         {"features/blog/ai_news_episodes.cpp AiNewsPage::_removeEpisode", "NasConfirmDialog blogTileDelete", {}},
         {"features/blog/blog_queue_sheet.cpp BlogQueueSheet::BlogQueueSheet", "BlogQueueSheet playerQueue", {}},
         {"features/discover/pt_results_sheet.cpp PtResultsSheet::PtResultsSheet", "PtResultsSheet detailSearchPt", {}},
-        {"features/discover/tasks/tasks_tab.cpp TasksTab::confirmDelete", {},
-         "the tab's menu acts on a task with a whole-number id; the stand-in's downloads carry text ids (\"dl-paused\"), so its menu does nothing"},
+        {"features/discover/tasks/tasks_tab.cpp TasksTab::confirmDelete", "NasTitledDialog taskDelete", {}},
         {"features/files/files_page.cpp FilesPage::deleteFlow", "NasConfirmDialog filesDelete", {}},
         {"features/music/player_views/file_properties_dialog.cpp MusicPlayCtrlFullScreenFilePropertiesDialog::show", "createAlertDialog musicStageProperties", {}},
         {"features/music/player_views/lyric_search_dialog.cpp MusicPlayCtrlFullScreenLyricSearchDialog::show", "createAlertDialog musicLyricBlockSearch", {}},
@@ -162,7 +161,8 @@ const std::vector<DialogSite>& dialogSites() {
         {"features/video/detail/video_transcode_dialog.cpp askTranscodeChoice", "NasTitledDialog transcodeChoice", {}},
         {"features/video/duplicates/video_duplicates_page.cpp confirmDuplicateDelete", {},
          "not opened yet: the opener (a copy's toggle, then the delete button, the toggle again after) opens it, but at 700 px the "
-         "page's pictures then stopped arriving (6 loads of the shared image loader on the way for 20 s): to be looked into first"},
+         "page's pictures then stopped arriving (6 poster loads of the shared image loader open for 20 s, video/poster?id=dup-*, while the "
+         "stand-in held only idle connections): to be looked into first"},
         {"features/video/folders/video_image_library_page.cpp VideoImageLibraryPage::_deleteFolder", "NasConfirmDialog folderDelete", {}},
         {"features/video/folders/video_media_viewer_page.cpp VideoMediaViewerPage::_delete", "NasConfirmDialog mediaDelete", {}},
         {"features/video/list/video_batch_scrape.cpp confirmBatchScrape", "NasTitledDialog videoBatchScrapeDialog", {}},

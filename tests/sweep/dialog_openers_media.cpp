@@ -44,6 +44,8 @@ const std::vector<ControlOpener>& mediaControls() {
         // The queue of the episode playing, from the player's page.
         {"blog/aiNews/player", "BlogQueueSheet playerQueue", "blogPlayerQueueCount | label:blog.queue.title"},
         {"discover/discover/detail", "PtResultsSheet detailSearchPt", "detailSearchPt"},
+        // A task's menu: its state's action, then the delete (the second row for every state the stand-in's first task can have).
+        {"discover/tasks", "NasTitledDialog taskDelete", "taskMore:0 > menu:#1"},
     };
     return all;
 }

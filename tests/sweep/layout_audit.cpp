@@ -411,6 +411,22 @@ void checkOutside(const Placed& p, const QRectF& window, std::vector<Finding>& o
     out.push_back(finding(check::outside, p.widget, text, QStringLiteral("at %1, the window is %2").arg(rectText(p.extent), rectText(window))));
 }
 
+// A widget laid out past the window's right edge, where no view scrolls it across: a page or a view that kept the
+// width it had before the window narrowed (its parts wholly past the edge are not read at all). Told once, for the
+// outermost such widget.
+void checkWider(const std::vector<Placed>& placed, const QRectF& window, std::vector<Finding>& out) {
+    QSet<const QWidget*> told;
+    for (const Placed& p : placed) {
+        if (p.extent.isEmpty() || p.extent.right() <= window.right() + 1) continue;
+        bool inTold = false;
+        for (const QWidget* a = p.widget->parentWidget(); a && !inTold; a = a->parentWidget()) inTold = told.contains(a);
+        if (inTold) continue;
+        told.insert(p.widget);
+        out.push_back(finding(check::wider, p.widget, QString(),
+                              QStringLiteral("laid out at %1, the window is %2 px wide").arg(rectText(p.extent)).arg(std::lround(window.width()))));
+    }
+}
+
 // A slider's parts as its style places them: what the slider hands its style when it paints.
 QStyleOptionSlider sliderOption(const QSlider* slider) {
     QStyleOptionSlider o;
@@ -855,6 +871,7 @@ std::vector<Finding> auditWindow(QWidget* top, const LanguageLeftovers* leftover
         if (leftovers) checkLanguage(p, *leftovers, out);
     }
     checkOverlap(placed, out);
+    checkWider(placed, window, out);
     return out;
 }
 

@@ -37,6 +37,7 @@ inline const QString track = QStringLiteral("track");          // a slider's tra
 inline const QString scrollPlace = QStringLiteral("scrollPlace");  // a view scrolled down, shown at its top after a switch
 inline const QString focusRing = QStringLiteral("focusRing");  // a dialog's answer reached with Tab shows no ring at 3:1
 inline const QString outOfView = QStringLiteral("outOfView");  // what an action brought (an error) out of view: scrolled past
+inline const QString wider = QStringLiteral("wider");          // a widget laid out past the window's right edge: a width kept from before a resize
 
 // Whether a check reads what the colour scheme paints, so that each scheme is checked for it.
 inline bool followsScheme(const QString& name) { return name == contrast || name == box || name == scrollBar || name == track || name == focusRing; }

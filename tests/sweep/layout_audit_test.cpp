@@ -624,5 +624,38 @@ TEST(LayoutAuditCut, FindsALineWrittenWhollyBelowItsRoom) {
     }
 }
 
+// A page that kept the width it had before the window narrowed (placed by hand, its words at its left end inside the
+// window and its other parts wholly past the edge) is wider; one laid out again at the window's width is not, nor a
+// strip wider than the window inside a view that scrolls across.
+TEST(LayoutAuditWider, FindsAPageThatKeptItsOldWidth) {
+    enum class Page { keptOldWidth, laidOutAgain, inAViewThatScrollsAcross };
+    for (const auto& [name, kind, expectFinding] : {std::tuple{"kept its old width", Page::keptOldWidth, true},
+                                                    std::tuple{"laid out again", Page::laidOutAgain, false},
+                                                    std::tuple{"in a view that scrolls across", Page::inAViewThatScrollsAcross, false}}) {
+        SCOPED_TRACE(name);
+        QWidget window;
+        window.resize(420, 300);
+        auto* page = new QWidget;
+        page->setObjectName(QStringLiteral("page"));
+        new QLabel(QStringLiteral("Album"), page);
+        auto* far = new QLabel(QStringLiteral("Play all"), page);
+        far->move(900, 0);
+        if (kind == Page::inAViewThatScrollsAcross) {
+            auto* column = new QVBoxLayout(&window);
+            auto* area = new QScrollArea;
+            page->setFixedSize(1200, 200);
+            area->setWidget(page);
+            column->addWidget(area);
+        } else {
+            page->setParent(&window);
+            page->setGeometry(0, 0, kind == Page::keptOldWidth ? 1200 : 420, 300);
+            if (kind == Page::laidOutAgain) far->move(300, 0);
+        }
+        const std::vector<Finding> found = shownFindings(window, check::wider);
+        EXPECT_EQ(!found.empty(), expectFinding) << described(found).toStdString();
+        if (expectFinding && !found.empty()) EXPECT_TRUE(found.front().widget.endsWith(QStringLiteral("#page"))) << described(found).toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace nas::sweep

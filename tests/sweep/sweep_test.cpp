@@ -394,6 +394,7 @@ protected:
                 nav->select(entry);
             }
             visitShown(app, leftovers);
+            if (narrowWhileHiddenOnce) narrowWhileHidden(app, leftovers);
         }
         std::vector<SweepView> views = viewsBeyondEntries(app, place.width);
         if (longNamesAt(place.width))
@@ -404,6 +405,7 @@ protected:
             const int depth = ShellBack::depth(app);
             ASSERT_TRUE(view.show(*shell)) << "the view " << place.page.toStdString() << " did not come";
             visitShown(app, leftovers);
+            if (narrowWhileHiddenOnce) narrowWhileHidden(app, leftovers);
             // Left with its own back or close button where it has one, then with the back action for what stays.
             if (view.leave) view.leave(*shell);
             goBackTo(app, depth);
@@ -412,6 +414,32 @@ protected:
 
     // Another app than `app`, shown while `app`'s page is hidden.
     static QString elsewhere(const QString& app) { return sweptApps().value(app == sweptApps().value(0) ? 1 : 0); }
+
+    // Each page and view the sweep shows at 1200 px is, once, left open while another app shows and the window
+    // narrows to 420 px, and read again as it comes back: a page or a pushed view (a detail page, a player, a viewer)
+    // that kept its old width runs past the window's edge (outside) or cuts its texts.
+    bool narrowWhileHiddenOnce = false;
+    static constexpr int kNarrowed = 420;
+
+    void narrowWhileHidden(const QString& app, const LanguageLeftovers* leftovers) {
+        StepTimer timer("hiddenNarrow");
+        SCOPED_TRACE("narrowed while another app showed");
+        const SweepPlace at = place;
+        const QSize wide = window->size();
+        const QSize narrow(kNarrowed, wide.height());
+        shell->open(elsewhere(app));
+        window->resize(narrow);
+        idleUntil([&] { return window->size() == narrow; }, 5s);
+        shell->open(app);
+        settle();
+        place.width = narrow.width();
+        audit(leftovers);
+        saveShot();
+        place = at;
+        window->resize(wide);
+        idleUntil([&] { return window->size() == wide; }, 5s);
+        settle();
+    }
 
     // The app's first page, scrolled part way down, is hidden behind another app while the language and the scheme
     // change and the window takes another width; shown again, it is read at the new width, in the new language and
@@ -501,7 +529,9 @@ TEST_P(PageSweep, EveryPageAndDialogFitsReadsAndFollowsTheLanguage) {
     contrastOnly = c.scheme == "light";
     // No text of the English catalogue in the Chinese interface, on any page.
     step.emplace("zhPass");
+    narrowWhileHiddenOnce = c.size.width() == 1200 && !contrastOnly;
     visitEvery(c.app, &englishLeft);
+    narrowWhileHiddenOnce = false;
     // The page on show when the language changes re-reads its texts; the pages opened after it are made new.
     step.emplace("enPass");
     runTask(setLocale("en-US", settings.store));

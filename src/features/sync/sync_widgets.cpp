@@ -44,8 +44,9 @@ SyncChip::SyncChip(const QString& text, SyncTone tone, bool outlined, double fil
 }
 
 QSize SyncChip::sizeHint() const {
+    // Room around the words, so that they stand clear of the outline: a light line that hugs them reads as their ground.
     const QSize text = fontMetrics().size(Qt::TextSingleLine, _text);
-    return {text.width() + 12, text.height() + 6};
+    return {text.width() + 12, text.height() + 10};
 }
 
 void SyncChip::paintEvent(QPaintEvent*) {

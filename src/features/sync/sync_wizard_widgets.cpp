@@ -116,8 +116,10 @@ QFont SyncBadge::badgeFont() const {
 }
 
 QSize SyncBadge::sizeHint() const {
-    const QFontMetrics metrics(badgeFont());
-    return {metrics.horizontalAdvance(_text) + 14, metrics.height() + 6};
+    // Room around the word, clear of the outline (as a sync chip's), measured in the fonts it is drawn in: a Chinese
+    // word's font stands taller than the interface font.
+    const QSize text = QFontMetrics(badgeFont()).size(Qt::TextSingleLine, _text);
+    return {text.width() + 14, text.height() + 10};
 }
 
 void SyncBadge::paintEvent(QPaintEvent*) {

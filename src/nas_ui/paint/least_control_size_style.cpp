@@ -16,6 +16,14 @@ QSize LeastControlSizeStyle::sizeFromContents(ContentsType type, const QStyleOpt
     if (type == CT_LineEdit || type == CT_ComboBox || type == CT_SpinBox) size.setHeight(std::max(size.height(), kLeast));
     // A check box or radio button without a label is its mark alone: at least as wide as high.
     if (type == CT_CheckBox || type == CT_RadioButton) size = size.expandedTo({kLeast, kLeast});
+    if (type == CT_ToolButton) {
+        size.setHeight(std::max(size.height(), kLeast));
+        // A menu that opens from anywhere on the button: the style draws its drop-down mark in the bottom right corner,
+        // where the end of the centred text is. Room for the mark on both sides keeps the text centred and clear of it.
+        const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option);
+        if (button && button->features.testFlag(QStyleOptionToolButton::HasMenu) && !button->features.testFlag(QStyleOptionToolButton::MenuButtonPopup))
+            size.rwidth() += 2 * pixelMetric(PM_MenuButtonIndicator, option, widget);
+    }
     return size;
 }
 

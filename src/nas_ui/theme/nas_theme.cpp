@@ -106,12 +106,18 @@ NasTheme NasTheme::styled(NasBrightness brightness, const std::optional<QString>
     std::ranges::copy(glowing, std::back_inserter(textBackgrounds));
     const QColor away = dark ? QColor(Qt::white) : QColor(Qt::black);
     for (const QColor& background : textBackgrounds) t.colors.primary = readableTowards(t.colors.primary, background, away);
-    // A box tinted with primary (a selected chip, a highlighted card) may stand on the light scheme's glow too, its
-    // words on the tint: darker than the glow alone. Made with the primary it is painted in, which the tint moves once
-    // more. (On a dark glow the tint lightens the ground and the words are already as light as they go.)
+    // A box tinted with primary (a selected chip, a highlighted card, a tonal button) may stand on the glow too, its
+    // words on the tint: darker than the glow alone in the light scheme, lighter in the dark one, where the words are
+    // light already but not as light as they go (a bright scheme's glow leaves white itself short there). Made with
+    // the primary it is painted in, which moves the tint with it: again until it holds.
     const auto tinted = [&t](const QColor& ground) { return compositeOver(withOpacity(t.colors.primary, kTextTintOpacity), ground); };
-    for (int pass = 0; !dark && pass < 2; ++pass)
+    for (int pass = 0; pass < 8; ++pass) {
+        const QColor before = t.colors.primary;
         for (const QColor& background : glowing) t.colors.primary = readableTowards(t.colors.primary, tinted(background), away);
+        if (t.colors.primary == before) break;
+    }
+    // Secondary text on such a tint as well in the light scheme; in the dark one that would take it to the primary
+    // text's white, and the words on a tint there are the primary colour's.
     for (const QColor& background : glowing) {
         t.colors.onSurfaceVariant = readableTowards(t.colors.onSurfaceVariant, background, away);
         if (!dark) t.colors.onSurfaceVariant = readableTowards(t.colors.onSurfaceVariant, tinted(background), away);

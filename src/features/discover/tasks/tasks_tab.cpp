@@ -198,6 +198,7 @@ void TasksTab::rebuildTasks() {
         const Json task = listed[i];
         auto* more = new ui::NasIconButton(ui::NasIcon::moreVert, {.box = 28, .iconSize = 18, .radius = 14, .iconColor = std::nullopt},
                                            dtr("discover_task_action"), {});
+        more->setObjectName(QStringLiteral("taskMore:%1").arg(i));
         more->setOnPressed([this, task, more] { showTaskMenu(task, more->mapToGlobal(QPoint(0, more->height()))); });
         const int columns = cardColumns();
         grid->addWidget(favItemCard(task, false, taskStatusText(rowText(task, "status")), more, 120), int(i) / columns, int(i) % columns);
