@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <memory>
 
 namespace nas::frame_test {
 namespace {
@@ -99,14 +100,17 @@ TEST_P(MusicReplayOutageWindowTest, PlayOnASongAtItsEndWithTheServerGonePlaysIts
     server.stop();
     auto* playPause = shownIn<QAbstractButton>(musicView, QStringLiteral("musicBarPlayPause"));
     ASSERT_TRUE(playPause);
+    // Seen at every change, not only when the test looks: a short song may play out between two looks on a busy machine.
+    auto copyPlayed = std::make_shared<bool>(false);
+    const QMetaObject::Connection watch = QObject::connect(&core, &music::PlaybackController::changed, &core, [&core, copyPlayed] {
+        const auto* ready = std::get_if<music::PlaybackReady>(&core.state());
+        *copyPlayed = *copyPlayed || (ready && ready->position > music::Micros(0) && ready->track.uri == core.loadedUri());
+    });
     playPause->click();
 
     if (copyKept) {
         // The copy plays: the engine's clock moves on from the start.
-        EXPECT_TRUE(spinUntil([&] {
-            const auto* ready = std::get_if<music::PlaybackReady>(&core.state());
-            return ready && ready->position > music::Micros(0) && ready->track.uri == core.loadedUri();
-        }, 20s)) << "the kept copy does not play";
+        EXPECT_TRUE(spinUntil([&] { return *copyPlayed; }, 20s)) << "the kept copy does not play";
         EXPECT_EQ(music::ToastUtil::current(), nullptr);
     } else {
         QLabel* text = nullptr;
@@ -125,6 +129,7 @@ TEST_P(MusicReplayOutageWindowTest, PlayOnASongAtItsEndWithTheServerGonePlaysIts
         EXPECT_NE(text->text(), chinese) << "the toast kept the old language";
         EXPECT_EQ(playPause->toolTip(), music::musicText("play"));
     }
+    QObject::disconnect(watch);
     player->pause();
 }
 
