@@ -39,6 +39,9 @@ constexpr int kLabelPixels = 18;
 constexpr int kValuePixels = 14;
 constexpr int kCaptionPixels = 12;
 constexpr int kCellPixels = 10;
+// Room between a core's figures and its usage bar: the bar, lit as far as the core is busy, stays clear of the words.
+constexpr int kBarGap = 4;
+constexpr int kBarHeight = 3;
 
 }  // namespace
 
@@ -110,7 +113,7 @@ void MonitorCoreGrid::setLoads(const std::vector<double>& percents) {
     update();
 }
 
-int MonitorCoreGrid::cellHeight() const { return QFontMetrics(sized(this, kCellPixels)).height() + 2 + 3; }
+int MonitorCoreGrid::cellHeight() const { return QFontMetrics(sized(this, kCellPixels)).height() + kBarGap + kBarHeight; }
 
 int MonitorCoreGrid::columnsFor(int width) const { return std::max(1, (width + kGap) / (kCellWidth + kGap)); }
 
@@ -141,7 +144,7 @@ void MonitorCoreGrid::paintEvent(QPaintEvent* event) {
         painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, numberText(i));
         painter.setPen(theme.colors.onSurface);
         painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter, _values[i]);
-        paintBar(painter, QRectF(cell.left(), cell.top() + textHeight + 2, kCellWidth, 3), 2, _ratios[size_t(i)], theme.colors.primary);
+        paintBar(painter, QRectF(cell.left(), cell.top() + textHeight + kBarGap, kCellWidth, kBarHeight), 2, _ratios[size_t(i)], theme.colors.primary);
     }
 }
 
