@@ -18,9 +18,6 @@
 #include <QLabel>
 #include <QTemporaryDir>
 
-#include <chrono>
-#include <memory>
-
 namespace nas::frame_test {
 namespace {
 
@@ -75,42 +72,22 @@ TEST_P(MusicReplayOutageWindowTest, PlayOnASongAtItsEndWithTheServerGonePlaysIts
     // The song alone in the queue, so that its end ends the queue; its copy is whole once the cache says so.
     runDetached(player->setPlaylist({*row}, std::nullopt, 0));
     music::PlaybackController& core = player->core();
-    // The seek waits for the clock to move (the stream is open and can seek), or for the song's end if that came first.
-    ASSERT_TRUE(spinUntil([&] {
-        const auto* ready = std::get_if<music::PlaybackReady>(&core.state());
-        return (ready && ready->duration > music::Micros(0) && ready->position > music::Micros(0)) ||
-               std::holds_alternative<music::PlaybackCompleted>(core.state());
-    }, 60s));
-    // A busy machine may still lose the seek, and the engine then plays on from where it is: the seek is asked again
-    // (at most once a second) while the song stands well before its end.
-    const music::Micros nearEnd = core.duration() - music::Micros(200000);
-    if (!std::holds_alternative<music::PlaybackCompleted>(core.state())) core.seek(nearEnd);
-    auto lastSeek = std::chrono::steady_clock::now();
-    ASSERT_TRUE(spinUntil([&] {
-        if (std::holds_alternative<music::PlaybackCompleted>(core.state())) return true;
-        const auto* ready = std::get_if<music::PlaybackReady>(&core.state());
-        if (ready && ready->position < nearEnd - music::Micros(1000000) && std::chrono::steady_clock::now() - lastSeek > 1s) {
-            core.seek(nearEnd);
-            lastSeek = std::chrono::steady_clock::now();
-        }
-        return false;
-    }, 60s));
+    ASSERT_TRUE(spinUntil([&] { return core.isPlaying() && core.duration() > music::Micros(0); }, 20s));
+    core.seek(core.duration() - music::Micros(200000));
+    ASSERT_TRUE(spinUntil([&] { return std::holds_alternative<music::PlaybackCompleted>(core.state()); }, 20s));
     if (copyKept) ASSERT_TRUE(spinUntil([&] { return cacheService->getStats().count > 0; }, 20s));
 
     server.stop();
     auto* playPause = shownIn<QAbstractButton>(musicView, QStringLiteral("musicBarPlayPause"));
     ASSERT_TRUE(playPause);
-    // Seen at every change, not only when the test looks: a short song may play out between two looks on a busy machine.
-    auto copyPlayed = std::make_shared<bool>(false);
-    const QMetaObject::Connection watch = QObject::connect(&core, &music::PlaybackController::changed, &core, [&core, copyPlayed] {
-        const auto* ready = std::get_if<music::PlaybackReady>(&core.state());
-        *copyPlayed = *copyPlayed || (ready && ready->position > music::Micros(0) && ready->track.uri == core.loadedUri());
-    });
     playPause->click();
 
     if (copyKept) {
         // The copy plays: the engine's clock moves on from the start.
-        EXPECT_TRUE(spinUntil([&] { return *copyPlayed; }, 20s)) << "the kept copy does not play";
+        EXPECT_TRUE(spinUntil([&] {
+            const auto* ready = std::get_if<music::PlaybackReady>(&core.state());
+            return ready && ready->position > music::Micros(0) && ready->track.uri == core.loadedUri();
+        }, 20s)) << "the kept copy does not play";
         EXPECT_EQ(music::ToastUtil::current(), nullptr);
     } else {
         QLabel* text = nullptr;
@@ -129,7 +106,6 @@ TEST_P(MusicReplayOutageWindowTest, PlayOnASongAtItsEndWithTheServerGonePlaysIts
         EXPECT_NE(text->text(), chinese) << "the toast kept the old language";
         EXPECT_EQ(playPause->toolTip(), music::musicText("play"));
     }
-    QObject::disconnect(watch);
     player->pause();
 }
 
