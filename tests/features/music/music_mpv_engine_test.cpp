@@ -194,7 +194,9 @@ TEST_F(MusicNoSoundOutputTest, EachTryIsToldOnceInPlainWordsInTheLanguageOfTheMo
     EXPECT_EQ(missing, 2);
     EXPECT_EQ(service->currentIndex(), 1);
     EXPECT_FALSE(service->isPlaying());
-    EXPECT_EQ(service->stopReason(), QStringLiteral("No sound output works on this computer: music cannot play"));
+    // The reason settles once the engine's own words have been put in plain ones (a busy machine shows the step between).
+    const QString plain = QStringLiteral("No sound output works on this computer: music cannot play");
+    EXPECT_TRUE(spinUntil([&] { return service->stopReason() == plain; })) << service->stopReason().toStdString();
 }
 
 TEST_F(MusicNoSoundOutputTest, WithTheServerGoneATapAndPlayAreEachToldWhy) {
