@@ -292,8 +292,13 @@ TEST_F(BackupKillSoakTest, AMixMergedJustBeforeAKillIsReplacedByThePhotoOnTheNex
 
 TEST_F(BackupKillSoakTest, EveryPhotoEndsOnTheServerWholeThroughKillsAndEdits) {
     ASSERT_TRUE(soak.isValid());
-    for (int i = 0; i < kSoakPhotos; ++i)
-        writePhoto(QStringLiteral("Camera/p%1.jpg").arg(i, 2, 10, QChar(u'0')), randomBytes(uniform(3, 12) * kSoakChunk + uniform(0, 999)), takenAt(i));
+    int written = 0;
+    const auto writeBatch = [&] {
+        for (const int end = written + kSoakPhotos; written < end; ++written)
+            writePhoto(QStringLiteral("Camera/p%1.jpg").arg(written, 3, 10, QChar(u'0')),
+                       randomBytes(uniform(3, 12) * kSoakChunk + uniform(0, 999)), takenAt(written));
+    };
+    writeBatch();
 
     int runs = 0;
     while (kills < kSoakKills && runs < kSoakMaxRuns) {
@@ -307,7 +312,11 @@ TEST_F(BackupKillSoakTest, EveryPhotoEndsOnTheServerWholeThroughKillsAndEdits) {
         std::vector<QString> open;
         for (const auto& [id, _] : versions)
             if (!handled.contains(id)) open.push_back(id);
-        if (open.empty()) break;
+        // Every photo is up before enough runs were cut: new photos come, as a camera adds them.
+        if (open.empty()) {
+            writeBatch();
+            continue;
+        }
         for (int n = uniform(0, 2); n > 0; --n) editPhoto(open[std::size_t(uniform(0, int(open.size()) - 1))]);
     }
     ASSERT_FALSE(HasFailure());
