@@ -185,6 +185,9 @@ void BlogQueueSheet::rebuild() {
     }
     column->addSpacing(8);
     _column->addWidget(_content);
+    // Shown now, not at the next turn of the loop: the sheet is placed by the height of what it will show (placed by
+    // the old content's, it would grow past the window's foot).
+    _content->show();
     if (isVisible()) place();
 }
 

@@ -96,6 +96,35 @@ TEST_F(BlogShellTest, QueueSheetClearsAndStillOffersTheLastPlayedPage) {
     delete sheet;
 }
 
+// What the player does while the sheet is open (the queue cleared, then filled again) lays it out anew: it grows or
+// shrinks from the window's foot and never hangs below it.
+TEST_F(BlogShellTest, QueueSheetStaysOnTheWindowsFootAsItsQueueChanges) {
+    finishRunningSeed();
+    openShell();
+    runTask(player->play(page->episodes()[1], page->episodes()));
+    auto* sheet = new BlogQueueSheet(*player, window.get());
+    sheet->show();
+    const auto onFoot = [&] {
+        const QRect area = window->geometry();
+        return sheet->geometry().bottom() == area.bottom() && sheet->geometry().top() >= area.top();
+    };
+    EXPECT_TRUE(onFoot()) << "at " << sheet->geometry().y() << " + " << sheet->height();
+    // Read once the new rows show and the sheet took their height.
+    const auto shownAndLaidOut = [&](const char* name) {
+        return spinUntil([&] {
+            auto* w = sheet->findChild<QWidget*>(QLatin1String(name));
+            return w && w->isVisible() && sheet->height() >= sheet->minimumSizeHint().height();
+        });
+    };
+    runTask(player->clearQueue());
+    ASSERT_TRUE(shownAndLaidOut("blogQueueEmpty"));
+    EXPECT_TRUE(onFoot()) << "at " << sheet->geometry().y() << " + " << sheet->height();
+    runTask(sheet->addAll());
+    ASSERT_TRUE(shownAndLaidOut("blogQueueRow1"));
+    EXPECT_TRUE(onFoot()) << "at " << sheet->geometry().y() << " + " << sheet->height();
+    delete sheet;
+}
+
 TEST_F(BlogShellTest, Screenshots) {
     const std::pair<ui::NasBrightness, const char*> looks[] = {{ui::NasBrightness::light, "light"}, {ui::NasBrightness::dark, "dark"}};
     for (const auto& [brightness, look] : looks) {
