@@ -198,7 +198,8 @@ bool clickOne(QWidget* where, QString step) {
             continue;
         }
         QWidget* control = step.startsWith(QLatin1String("label:")) ? shownLabelled(place, step.mid(6)) : shownWidget(place, step);
-        if (control) {
+        // A greyed control is clicked once it takes clicks (a button waiting for the dialog's data).
+        if (control && control->isEnabled()) {
             const QPoint centre = control->rect().center();
             if (button == Qt::LeftButton) QTest::mouseClick(control, button, Qt::NoModifier, centre);
             else rightClick(control, centre);

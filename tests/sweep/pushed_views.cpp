@@ -113,8 +113,11 @@ SweepView podcastPlayer() {
             click(shown, shown->rect().center());
             return true;
         }
+        // An episode still being made has its play button greyed: the first one that plays.
         clickThenAwait(area, [&] {
-            QWidget* play = shownWidget(area, QStringLiteral("blogTilePlay"));
+            QWidget* play = nullptr;
+            for (QWidget* w : area->findChildren<QWidget*>(QStringLiteral("blogTilePlay")))
+                if (!play && w->isVisible() && w->isEnabled()) play = w;
             if (play) click(play, play->rect().center());
             return play != nullptr;
         }, title);
@@ -212,8 +215,8 @@ SweepView photoPathPreview() {
         }
         QWidget* similar = selectionSimilar(window);
         if (!similar) {
-            clickThenAwait(window, [&] { return viewerAction(window, QStringLiteral("photoSelect"), false); }, QStringLiteral("selectSimilar"));
-            spinUntil([&] { return selectionSimilar(window) != nullptr; }, 5s);
+            // The timeline's select button, once the timeline shows it; the selection's actions come after it.
+            if (viewerAction(window, QStringLiteral("photoSelect"), false)) spinUntil([&] { return selectionSimilar(window) != nullptr; }, 5s);
         } else if (!similar->isEnabled()) {
             tapPhotoTile(window, [](const PhotoItem& item) { return !isVideo(item); });
             spinUntil([&] { return selectionSimilar(window) && selectionSimilar(window)->isEnabled(); }, 5s);
@@ -223,7 +226,17 @@ SweepView photoPathPreview() {
         }
         return false;
     }, QStringLiteral("photoPathPreview")});
-    return leftWith(std::move(view), app, {QStringLiteral("previewBack"), QStringLiteral("photoSelect")}, QStringLiteral("photoPathPreview"));
+    view = leftWith(std::move(view), app, {QStringLiteral("previewBack")}, QStringLiteral("photoPathPreview"));
+    // The select button stays where it is: the selection's actions going tell that the selection ended.
+    view.leave = [leave = view.leave, app](AppShell& shell) {
+        leave(shell);
+        QWidget* window = shell.pageFor(app)->window();
+        if (QWidget* select = selectionSimilar(window) ? shownWidget(window, QStringLiteral("photoSelect")) : nullptr) {
+            click(select, select->rect().center());
+            spinUntil([&] { return !selectionSimilar(window); }, kComing);
+        }
+    };
+    return view;
 }
 
 // The photos like the one in the viewer, a page of their own: the viewer's similar-photos action.

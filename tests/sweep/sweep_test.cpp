@@ -320,15 +320,14 @@ protected:
     // Checks the app's page as it shows now, and its dialogs.
     void visitShown(const QString& app, const LanguageLeftovers* leftovers) {
         StepTimer timer("visit");
-        settle();
-        QWidget* page = shell->pageFor(app);
-        showProbeSnack(page);
-        // A snack's text is faint while it fades in: it is read once it stands.
+        // The snack stands over the page once both have settled (its text is faint while it fades in); a snack the
+        // page shows meanwhile waits behind it.
+        showProbeSnack(shell->pageFor(app));
         settle();
         audit(leftovers);
         saveShot();
         auditLaterScreens(leftovers);
-        openDialogsOf(place.page, page, leftovers);
+        openDialogsOf(place.page, shell->pageFor(app), leftovers);
     }
 
     // The page's views that scroll down: shown, at least a few rows tall, with more than one screen of content.
@@ -359,7 +358,9 @@ protected:
     // shows once scrolled to. The second screen is always read; after it, a screen that shows no kind of widget the
     // screens before showed ends the walk down (the rest repeat the same rows), and the last screen is read.
     void auditLaterScreens(const LanguageLeftovers* leftovers) {
-        for (QPointer<QAbstractScrollArea> area : scrolledViews()) {
+        const std::vector<QAbstractScrollArea*> views = scrolledViews();
+        if (views.empty()) return;
+        for (QPointer<QAbstractScrollArea> area : views) {
             QScrollBar* bar = area->verticalScrollBar();
             const int step = std::max(1, bar->pageStep());
             const int end = bar->maximum();
