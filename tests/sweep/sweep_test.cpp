@@ -320,14 +320,17 @@ protected:
     // Checks the app's page as it shows now, and its dialogs.
     void visitShown(const QString& app, const LanguageLeftovers* leftovers) {
         StepTimer timer("visit");
-        // The snack stands over the page once both have settled (its text is faint while it fades in); a snack the
-        // page shows meanwhile waits behind it.
-        showProbeSnack(shell->pageFor(app));
+        settle();
+        QWidget* page = shell->pageFor(app);
+        // Once the page has settled: a page laid over the window (a player, a viewer) has its own place for snacks
+        // by then.
+        showProbeSnack(page);
+        // A snack's text is faint while it fades in: it is read once it stands.
         settle();
         audit(leftovers);
         saveShot();
         auditLaterScreens(leftovers);
-        openDialogsOf(place.page, shell->pageFor(app), leftovers);
+        openDialogsOf(place.page, page, leftovers);
     }
 
     // The page's views that scroll down: shown, at least a few rows tall, with more than one screen of content.
