@@ -428,6 +428,9 @@ protected:
     void narrowWhileHidden(const QString& app, const LanguageLeftovers* leftovers) {
         StepTimer timer("hiddenNarrow");
         SCOPED_TRACE("narrowed while another app showed");
+        // Hidden as it stands once painted: hidden with a paint still due (a snack's last frame), the window's
+        // pixels may keep a stale copy of it (see known_open_faults.cpp).
+        settle();
         const SweepPlace at = place;
         const QSize wide = window->size();
         const QSize narrow(kNarrowed, wide.height());
