@@ -361,9 +361,7 @@ protected:
     // shows once scrolled to. The second screen is always read; after it, a screen that shows no kind of widget the
     // screens before showed ends the walk down (the rest repeat the same rows), and the last screen is read.
     void auditLaterScreens(const LanguageLeftovers* leftovers) {
-        const std::vector<QAbstractScrollArea*> views = scrolledViews();
-        if (views.empty()) return;
-        for (QPointer<QAbstractScrollArea> area : views) {
+        for (QPointer<QAbstractScrollArea> area : scrolledViews()) {
             QScrollBar* bar = area->verticalScrollBar();
             const int step = std::max(1, bar->pageStep());
             const int end = bar->maximum();
