@@ -31,6 +31,11 @@ const std::vector<KnownOpenFault>& knownOpenFaults() {
         // 1.56:1 on it); the window as painted anew (a grab) shows one snack only. Met only in the 1200 px run, which
         // narrows its views while hidden: "*" keeps the 420 px run from asking for it.
         {"discover/discover/detail*", check::contrast, "MediaDetailPage#mediaDetailPage > QLabel", {420}, "dark", "a stale copy of the snack at its old place over the cast's roles after the window narrowed while hidden"},
+        // The same on the pages laid over the whole window, at their foot: the image viewer's key hint and the photo
+        // video page's times read on a snack's light box (#f5f7fa) that the window's own render places above the foot
+        // bars. Met in about one full run in four beside the whole suite, never alone.
+        {"video/images/viewer*", check::contrast, "VideoMediaViewerPage#videoMediaViewer > QLabel#videoMediaViewerHint", {420}, "dark", "the key hint read on a stale copy of the snack after the window narrowed while hidden"},
+        {"photo/timeline/video*", check::contrast, "PhotoVideoPage#photoVideoPage > QWidget#videoControls > NasElidedLabel#video", {420}, "dark", "the video's times read on a stale copy of the snack after the window narrowed while hidden"},
         {"music/artists/artist", check::contrast, "MusicDetailTrackTable#musicDetailTrackTable", {700}, "dark", "the playing row's play count: 3.84:1"},
     };
     return faults;

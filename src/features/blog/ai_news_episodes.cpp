@@ -225,11 +225,21 @@ void AiNewsPage::_addEpisodeTiles(QPointer<QWidget> grid, std::shared_ptr<const 
         tile->show();  // in this frame, not on the next turn
     }
     if (end < count) {
-        QTimer::singleShot(kAfterPaint, this, [this, grid, episodes, columns, end] { _addEpisodeTiles(grid, episodes, columns, end); });
+        _afterPaint([this, grid, episodes, columns, end] { _addEpisodeTiles(grid, episodes, columns, end); });
         return;
     }
     _fillingGrid = nullptr;
     _runAfterTilesIfDone();
+}
+
+void AiNewsPage::_afterPaint(std::function<void()> step) {
+    auto* timer = new QTimer(this);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, [timer, step = std::move(step)] {
+        timer->deleteLater();
+        step();
+    });
+    timer->start(kAfterPaint);
 }
 
 void AiNewsPage::_afterEpisodeTiles(std::function<void()> next) {
@@ -238,7 +248,7 @@ void AiNewsPage::_afterEpisodeTiles(std::function<void()> next) {
 }
 
 void AiNewsPage::_runAfterTilesIfDone() {
-    if (!_fillingGrid && _afterTiles) QTimer::singleShot(kAfterPaint, this, std::exchange(_afterTiles, {}));
+    if (!_fillingGrid && _afterTiles) _afterPaint(std::exchange(_afterTiles, {}));
 }
 
 void AiNewsPage::_preloadTileFonts() {

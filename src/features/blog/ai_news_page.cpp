@@ -253,13 +253,13 @@ QCoro::Task<void> AiNewsPage::_load() {
         // before them: a fallback font for another script (Chinese titles in a Latin font) alone takes most of a
         // frame the first time in a process.
         redraw(frame | models | progress);
-        QTimer::singleShot(kAfterPaint, this, [this] {
+        _afterPaint([this] {
             _preloadTileFonts();
-            QTimer::singleShot(kAfterPaint, this, [this] {
+            _afterPaint([this] {
                 redraw(episodesPart);
                 _afterEpisodeTiles([this] {
                     _preloadFormFonts();
-                    QTimer::singleShot(kAfterPaint, this, [this] { _redrawFormOverTwoTurns(); });
+                    _afterPaint([this] { _redrawFormOverTwoTurns(); });
                 });
             });
         });
@@ -368,7 +368,7 @@ void AiNewsPage::_redrawFormOverTwoTurns() {
     _formGrid = grid;
     addTo(_configSlot, grid);
     // A form built again meanwhile (a language or width change) replaced this one with a whole one.
-    QTimer::singleShot(kAfterPaint, this, [this, grid] {
+    _afterPaint([this, grid] {
         if (_formGrid == grid) _addConfigSecondHalf(grid, _wide);
     });
 }

@@ -113,6 +113,9 @@ private:
     // Parts built over several turns come on timers, not queued calls: queued calls run in the same pass as the
     // paint requests they follow.
     static constexpr std::chrono::milliseconds kAfterPaint{1};
+    // Runs `step` kAfterPaint from now on a timer the page owns: a page still building over turns shows as such to
+    // whoever looks at its timers (it is not at rest while one runs).
+    void _afterPaint(std::function<void()> step);
 
     // Frame and load.
     void _applySettings(const BlogSettingsResponse& s);
