@@ -322,8 +322,6 @@ protected:
         StepTimer timer("visit");
         settle();
         QWidget* page = shell->pageFor(app);
-        // Once the page has settled: a page laid over the window (a player, a viewer) has its own place for snacks
-        // by then.
         showProbeSnack(page);
         // A snack's text is faint while it fades in: it is read once it stands.
         settle();
@@ -426,8 +424,7 @@ protected:
     void narrowWhileHidden(const QString& app, const LanguageLeftovers* leftovers) {
         StepTimer timer("hiddenNarrow");
         SCOPED_TRACE("narrowed while another app showed");
-        // Hidden as it stands once painted: hidden with a paint still due (a snack's last frame), the window's
-        // pixels may keep a stale copy of it (see known_open_faults.cpp).
+        // Hidden once at rest, as a user leaves a page: not with the last step's paint still due.
         settle();
         const SweepPlace at = place;
         const QSize wide = window->size();
