@@ -173,6 +173,24 @@ TEST(TitledDialog, ReplacingTheBodyRemovesTheOldOneAtOnce) {
     EXPECT_TRUE(dialog.isNull());
 }
 
+// Tab goes from control to control, each with its ring: a scroll area holding a body takes no Tab stop of its own,
+// also one of a body that comes while the dialog shows (content loaded or built again).
+TEST(TitledDialog, AScrollAreaOfTheBodyTakesNoTabStopAlsoWhenItComesWhileShown) {
+    StyledWindow w;
+    w.show();
+    QPointer<NasTitledDialog> dialog = new NasTitledDialog("Play queue", w.window.get());
+    auto* before = new NasDialogScroll(new QLabel("first"));
+    dialog->setBody(before);
+    dialog->open();
+    EXPECT_EQ(before->focusPolicy(), Qt::NoFocus);
+    auto* later = new NasDialogScroll(new QLabel("second"));
+    dialog->setBody(later);
+    EXPECT_TRUE(nas::test::spinUntil([&] { return later->focusPolicy() == Qt::NoFocus; }, 5s))
+        << "a scroll area that came while the dialog showed takes Tab";
+    dialog->reject();
+    delete dialog;
+}
+
 TEST(TitledDialog, ATallerBodyWhileShownKeepsTheDialogOnItsScreen) {
     StyledWindow w;
     w.show();

@@ -224,8 +224,10 @@ void NasDialogFrame::showEvent(QShowEvent* event) {
     }
     fitToRoom(Fit::shown);
     coverDialogBelow(this);
-    // A scroll area that only holds the body would take Tab's focus with nothing to show for it: the keyboard goes
-    // from field to field and on to the buttons, each with its ring.
+    keepScrollAreasOutOfTab();
+}
+
+void NasDialogFrame::keepScrollAreasOutOfTab() {
     for (QScrollArea* area : findChildren<QScrollArea*>()) area->setFocusPolicy(Qt::NoFocus);
 }
 
@@ -233,7 +235,10 @@ bool NasDialogFrame::event(QEvent* event) {
     const bool handled = QDialog::event(event);
     // The layout has taken its new content by now (it sees the event first): a body that arrived or grew while
     // shown may want more room than the dialog has, or reach past the screen's edge.
-    if (event->type() == QEvent::LayoutRequest && isVisible()) fitToRoom(Fit::grown);
+    if (event->type() == QEvent::LayoutRequest && isVisible()) {
+        keepScrollAreasOutOfTab();
+        fitToRoom(Fit::grown);
+    }
     return handled;
 }
 

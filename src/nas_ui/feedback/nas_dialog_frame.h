@@ -59,6 +59,9 @@ private:
     // The same, with `margin` kept free from the window's edges where there is room for it.
     static QRect roomFor(const QWidget* parent, int margin);
     void fitToRoom(Fit fit);
+    // A scroll area that only holds the body would take Tab's focus with nothing to show for it: the keyboard goes
+    // from field to field and on to the buttons, each with its ring. Also for a body built again while shown.
+    void keepScrollAreasOutOfTab();
     QSize wantedSize(int width) const;
 
     QPointer<QWidget> _window;
