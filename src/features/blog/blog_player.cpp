@@ -241,7 +241,7 @@ QCoro::Task<void> BlogPlayer::_load() {
         notify();
     } catch (...) {
         if (!self || generation != _loadGeneration) co_return;
-        _error = playbackFailure(std::current_exception());
+        if (!_soundMissing) _error = playbackFailure(std::current_exception());
         _loading = false;
         // Nothing plays: not the episode before it either.
         if (_backend) _backend->stop();

@@ -14,6 +14,7 @@ namespace {
 using nas::test::ScriptedAudioPlayer;
 using nas::test::runTask;
 using nas::test::spinUntil;
+using nas::test::spinUntil;
 
 BlogEpisodeItem ep(const char* id, const char* status = "done") { return {.id = QString::fromLatin1(id), .title = QString::fromLatin1(id), .durationSec = 61.4, .status = QString::fromLatin1(status)}; }
 
@@ -263,6 +264,16 @@ TEST_F(BlogPlayerTest, EngineTroubleIsToldInWordsNeverInTheEnginesOwnText) {
         {"no sound output", [this] {
              emit backend->audioOutputMissing();
              emit backend->errorOccurred(QStringLiteral("no audio or video data played"));
+         }, "player.noSoundOutput"},
+        {"no sound output found while the open goes on, then the open fails", [this] {
+             backend->holdOpens = true;
+             backend->failOpens = true;
+             const auto opens = backend->opened.size();
+             QCoro::Task<void> opening = player.next();
+             ASSERT_TRUE(spinUntil([&] { return backend->opened.size() > opens; }));
+             emit backend->audioOutputMissing();
+             backend->holdOpens = false;
+             runTask(std::move(opening));
          }, "player.noSoundOutput"},
     };
     I18n::instance().setLoader(loadLocaleAsset);

@@ -143,13 +143,10 @@ MusicShellView::MusicShellView(Params params, QWidget* parent) : QWidget(parent)
     connect(_ctrl.get(), &MusicMainController::fullPlayerOpenChanged, this, &MusicShellView::syncStage);
     // The engine's own words are never shown: the plain notice, in the language of the moment. Without a sound
     // output the song's open then fails too, and the notice says why already.
-    auto soundMissing = std::make_shared<bool>(false);
-    connect(&player, &MusicPlayServiceController::audioOutputMissing, this, [soundMissing] {
-        *soundMissing = true;
-        ToastUtil::show(ui::translated("music.noAudioOutput"));
-    });
-    connect(&player, &MusicPlayServiceController::playbackFailed, this, [soundMissing](const std::function<QString()>& why) {
-        if (!std::exchange(*soundMissing, false)) ToastUtil::show(why);
+    connect(&player, &MusicPlayServiceController::audioOutputMissing, this,
+            [] { ToastUtil::show(ui::translated("music.noAudioOutput")); });
+    connect(&player, &MusicPlayServiceController::playbackFailed, this, [p = &player](const std::function<QString()>& why) {
+        if (!p->soundMissingThisOpen()) ToastUtil::show(why);
     });
     syncStage();
     _nav->buildPageAhead();

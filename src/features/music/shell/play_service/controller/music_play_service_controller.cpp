@@ -32,6 +32,8 @@ PlaybackEngine* defaultEngine(QObject* parent, const QString& cacheFolder) {
     return new MpvPlaybackEngine(std::move(options), parent);
 }
 
+QString noAudioOutputWords() { return nas::tr(QStringLiteral("music.noAudioOutput")); }
+
 }  // namespace
 
 MusicPlayServiceController& MusicPlayServiceController::instance() {
@@ -48,13 +50,14 @@ MusicPlayServiceController::MusicPlayServiceController(EngineFactory engine, std
       _cache(cache ? std::move(cache) : std::make_unique<MusicAudioCacheService>()) {
     if (!_engineFactory) _engineFactory = [this](QObject* owner) { return defaultEngine(owner, _cache->folder()); };
     // The reason stays with the player (the dock shows it) after its toast has gone, until something plays. Without
-    // a sound output the song's open fails too: the missing output is the reason.
+    // a sound output the song's open fails too: the missing output is the reason, also when the player has shown
+    // "playing" for a moment in between (it does, before the output's failure ends the file).
     connect(this, &MusicPlayServiceController::audioOutputMissing, this, [this] {
-        _soundMissingSinceOpen = true;
-        _setStopReason([] { return nas::tr(QStringLiteral("music.noAudioOutput")); });
+        _soundMissingThisOpen = true;
+        _setStopReason(noAudioOutputWords);
     });
     connect(this, &MusicPlayServiceController::playbackFailed, this, [this](const std::function<QString()>& why) {
-        if (!std::exchange(_soundMissingSinceOpen, false)) _setStopReason(why);
+        _setStopReason(_soundMissingThisOpen ? std::function<QString()>(noAudioOutputWords) : why);
     });
 }
 
@@ -150,10 +153,7 @@ void MusicPlayServiceController::_setDuration(Micros duration) {
 void MusicPlayServiceController::_setIsPlaying(bool playing) {
     if (_isPlaying == playing) return;
     _isPlaying = playing;
-    if (playing) {
-        _soundMissingSinceOpen = false;
-        _setStopReason({});
-    }
+    if (playing) _setStopReason({});
     emit isPlayingChanged(playing);
 }
 
@@ -178,6 +178,10 @@ void MusicPlayServiceController::_setVolumeValue(double volume) {
 void MusicPlayServiceController::_mirrorCore() {
     if (_closed || !_adapter) return;
     const PlaybackController& c = _adapter->core();
+    // A new open (another song, or the same one again) finds out afresh whether the sound output works.
+    const bool loading = std::holds_alternative<PlaybackLoading>(c.state());
+    if (loading && !_mirroredLoading) _soundMissingThisOpen = false;
+    _mirroredLoading = loading;
     _setIsPlaying(c.isPlaying());
     Micros position{0};
     if (const auto* l = std::get_if<PlaybackLoading>(&c.state())) position = l->start;

@@ -49,6 +49,8 @@ public:
     // Why the current song does not play (no sound output, the server gone...), in the language of the moment;
     // empty once something plays again.
     QString stopReason() const { return _stopReason ? _stopReason() : QString(); }
+    // The engine found no sound output for the song now opened: its failure is told by that alone.
+    bool soundMissingThisOpen() const { return _soundMissingThisOpen; }
     MusicLoopMode loopMode() const { return _loopMode; }
     double volume() const { return _volume; }
     int discStyleIndex() const { return _discStyleIndex; }
@@ -160,7 +162,8 @@ private:
     bool _serviceReady = false;
     QString _lyricText;
     std::function<QString()> _stopReason;
-    bool _soundMissingSinceOpen = false;  // the failure that follows is the missing output's
+    bool _soundMissingThisOpen = false;  // a failure of the song now opened is the missing output's
+    bool _mirroredLoading = false;
     bool _audioCacheEnabled = true;
     qint64 _audioCacheMaxItems = 300;
     MusicDownloadState _cacheDownload;
