@@ -46,6 +46,9 @@ protected:
         return false;
     }
 
+    // A view that is shown and laid out: it paints its words (a busy machine lays a new view out a few turns later).
+    static bool paintsText(QWidget* view) { return view && !test::shownTexts(view).isEmpty(); }
+
     // The texts of the old language that the window shows with `appId` open.
     QStringList chineseShownWith(AppShell* shell, const QString& appId) {
         shell->open(appId);
@@ -110,8 +113,7 @@ TEST_F(LanguageSwitchTest, AFailedPageTellsItsFailureInTheNewLanguage) {
                 if (view->isVisible()) return view;
             return nullptr;
         };
-        EXPECT_TRUE(spinUntil([&] { return errorView() != nullptr; })) << c.app << "/" << c.entry << ": no error view";
-        spinFor(50ms);
+        EXPECT_TRUE(spinUntil([&] { return paintsText(errorView()); })) << c.app << "/" << c.entry << ": no error view";
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QWidget* view = errorView();
         return view ? test::chineseShown(view) : QStringList();
@@ -147,8 +149,7 @@ TEST_F(LanguageSwitchTest, AFailureOnShowInAPaneOrASnackFollowsTheSwitch) {
     };
     // The texts of the old language in the album list's error, once it is laid out and what it replaced is gone.
     const auto chineseInAlbumError = [&] {
-        EXPECT_TRUE(spinUntil([&] { return albumError() != nullptr; }));
-        spinFor(50ms);
+        EXPECT_TRUE(spinUntil([&] { return paintsText(albumError()); }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QWidget* view = albumError();
         return view ? test::chineseShown(view) : QStringList();
