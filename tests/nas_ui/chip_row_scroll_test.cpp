@@ -5,6 +5,7 @@
 #include "nas_ui/inputs/nas_floating_chips.h"
 
 #include <QGraphicsEffect>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -87,4 +88,33 @@ TEST(ChipRowScroll, TheKitsScrollingChipBarUsesIt) {
     auto* row = wide->findChild<NasChipRowScroll*>();
     ASSERT_TRUE(row);
     EXPECT_TRUE(row->moreAfter());
+}
+
+// Tab goes from the field before the row to its chips, chip by chip, and brings each into view; the row itself is no
+// stop (it would hold the focus with no ring to show where it is).
+TEST(ChipRowScroll, TabGoesFromChipToChipNeverToTheRow) {
+    StyledWindow w("aurora", NasBrightness::light, {220, 200});
+    auto* before = w.add(new QLineEdit);
+    auto* wide = w.add(new NasFloatingChips({"Home", "Movies", "Series", "Catalogue", "Pictures", "Archive"}, 0, {}, true));
+    w.show();
+    auto* row = wide->findChild<NasChipRowScroll*>();
+    ASSERT_TRUE(row);
+    QList<QWidget*> chips;
+    for (QWidget* child : row->widget()->findChildren<QWidget*>())
+        if (child->focusPolicy() & Qt::TabFocus) chips << child;
+    ASSERT_GE(chips.size(), 2);
+    before->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(before->hasFocus());
+    QList<QWidget*> reached;
+    for (int step = 0; step < chips.size(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        EXPECT_NE(focused, row) << "after " << step + 1 << " Tabs";
+        if (chips.contains(focused)) reached << focused;
+    }
+    EXPECT_EQ(reached, chips);
+    ASSERT_FALSE(reached.isEmpty());
+    // The last chip reached is shown, scrolled into the row.
+    const QRect shown(reached.back()->mapTo(row->viewport(), QPoint()), reached.back()->size());
+    EXPECT_TRUE(row->viewport()->rect().contains(shown)) << shown.x() << "," << shown.y();
 }

@@ -5,12 +5,15 @@
 
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/controls/nas_pressable.h"
 #include "nas_ui/inputs/nas_chip.h"
 #include "nas_ui/inputs/nas_dropdown.h"
 #include "nas_ui/surfaces/nas_card.h"
 #include "nas_ui/theme/color_schemes.h"
+#include "nas_ui/theme/style_scope.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -23,6 +26,29 @@ namespace {
 struct Control {
     const char* what;
     std::function<QWidget*()> make;
+};
+
+// A pressable of an area that paints its own look (a row's words, or a filled tile) and leaves the ring to the kit.
+class AreaPressable : public NasPressable {
+public:
+    explicit AreaPressable(bool filled) : NasPressable([] {}), filled_(filled) { setText(QStringLiteral("Amber Lane")); }
+    QSize sizeHint() const override { return {140, 40}; }
+
+protected:
+    FocusRingOn focusRingOn() const override {
+        const NasColorScheme& c = nasTheme(this).colors;
+        return filled_ ? FocusRingOn{c.primary, c.onPrimary} : FocusRingOn{Qt::transparent, c.onSurface};
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const FocusRingOn look = focusRingOn();
+        painter.fillRect(rect(), look.fill);
+        painter.setPen(look.ink);
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    bool filled_;
 };
 
 NasButton* button(NasButton::Variant variant, NasButton::Tone tone = NasButton::Tone::accent) {
@@ -50,6 +76,8 @@ const std::vector<Control>& controls() {
                                      .decoration = NasInputDecoration{QStringLiteral("Folder")}});
          }},
         {"card", [] { return new NasCard(new QLabel(QStringLiteral("Amber Lane")), [] {}); }},
+        {"an area's row", [] { return new AreaPressable(false); }},
+        {"an area's filled tile", [] { return new AreaPressable(true); }},
     };
     return all;
 }
@@ -90,4 +118,21 @@ TEST(FocusRing, EveryControlShowsItsRingOnItsFillAndItsGroundInEveryScheme) {
             }
         }
     }
+}
+
+// The ring follows the keyboard: a click that focuses a pressable shows none, Tab then shows it.
+TEST(FocusRing, APressableShowsTheBasesRingOnlyForFocusFromTheKeyboard) {
+    StyledWindow w("aurora", NasBrightness::light, {320, 200});
+    auto* row = w.add(new AreaPressable(false));
+    row->setFocusPolicy(Qt::StrongFocus);
+    w.show();
+    const QImage unfocused = row->grab().toImage();
+    row->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(row->hasFocus());
+    EXPECT_FALSE(row->showsKeyboardFocus());
+    EXPECT_EQ(row->grab().toImage(), unfocused) << "a click drew a ring";
+    row->clearFocus();
+    row->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(row->showsKeyboardFocus());
+    EXPECT_NE(row->grab().toImage(), unfocused);
 }

@@ -16,6 +16,7 @@
 #include "nas_ui/surfaces/nas_panel.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -518,4 +519,21 @@ TEST(OverflowActions, ShowWhatFitsAndOfferTheRestInTheMoreMenu) {
     ASSERT_TRUE(row->openMenu());
     row->openMenu()->activate(2);
     EXPECT_EQ(ran, QStringList{"Index"});
+}
+
+// Tab goes from the field before the navigation to its first entry (which draws its ring): the scrolling column
+// that holds the entries is no stop of its own, with nothing to show that it has the focus.
+TEST(SideNav, TabGoesToTheEntriesNotToTheirColumn) {
+    StyledWindow w("aurora", NasBrightness::light, {400, 400});
+    auto* before = w.add(new QLineEdit);
+    auto* nav = w.add(new NasSideNav({.groups = appGroups(), .selectedId = QString("photo"), .onSelect = [](const QString&) {}}));
+    w.show();
+    before->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(before->hasFocus());
+    QTest::keyClick(before, Qt::Key_Tab);
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused);
+    EXPECT_NE(focused, nav);
+    EXPECT_TRUE(nav->isAncestorOf(focused));
+    EXPECT_EQ(focused->accessibleName(), QStringLiteral("Photos"));
 }

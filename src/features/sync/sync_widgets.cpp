@@ -77,6 +77,7 @@ SyncActionButton::SyncActionButton(ui::NasIcon icon, const QString& label, Look 
     : ui::NasPressable(std::move(onPressed), parent), _icon(icon), _look(look) {
     setText(label);
     setFocusPolicy(Qt::TabFocus);
+    setFocusRingRadius(1e4);  // a pill
     QFont f = font();
     f.setPixelSize(13);
     f.setWeight(QFont::DemiBold);
@@ -88,27 +89,24 @@ QSize SyncActionButton::sizeHint() const {
     return {text.width() + 18 + 6 + 28, 34};
 }
 
-void SyncActionButton::paintEvent(QPaintEvent*) {
+ui::FocusRingOn SyncActionButton::fillAndInk() const {
     const ui::NasColorScheme& c = ui::nasTheme(this).colors;
+    if (!isEnabled()) return {_look == Look::text ? QColor(Qt::transparent) : ui::withOpacity(c.onSurface, 0.12), ui::withOpacity(c.onSurface, 0.38)};
+    if (_look == Look::filled) return {c.primary, c.onPrimary};
+    return {_look == Look::tonal ? ui::withOpacity(c.primary, 0.14) : QColor(Qt::transparent), c.primary};
+}
+
+ui::FocusRingOn SyncActionButton::focusRingOn() const { return fillAndInk(); }
+
+void SyncActionButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = Qt::transparent;
-    QColor ink = c.primary;
-    if (_look == Look::filled) {
-        fill = c.primary;
-        ink = c.onPrimary;
-    } else if (_look == Look::tonal) {
-        fill = ui::withOpacity(c.primary, 0.14);
-    }
+    const auto [fill, ink] = fillAndInk();
     const double radius = height() / 2.0;
-    if (!isEnabled()) {
-        fill = _look == Look::text ? QColor(Qt::transparent) : ui::withOpacity(c.onSurface, 0.12);
-        ink = ui::withOpacity(c.onSurface, 0.38);
-    }
     ui::paintRoundedBox(painter, QRectF(rect()), radius, fill, Qt::transparent);
     // Hover and press wash over the (possibly translucent) fill.
     const double wash = isEnabled() ? 0.08 * hoverValue() + (isDown() ? 0.1 : 0) : 0;
-    if (wash > 0) ui::paintRoundedBox(painter, QRectF(rect()), radius, ui::withOpacity(_look == Look::filled ? ink : c.primary, wash), Qt::transparent);
+    if (wash > 0) ui::paintRoundedBox(painter, QRectF(rect()), radius, ui::withOpacity(_look == Look::filled ? ink : ui::nasTheme(this).colors.primary, wash), Qt::transparent);
     const int textWidth = fontMetrics().horizontalAdvance(text());
     const double left = (width() - (18 + 6 + textWidth)) / 2.0;
     ui::paintIcon(painter, _icon, QRectF(left, (height() - 18) / 2.0, 18, 18), ink);

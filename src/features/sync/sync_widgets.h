@@ -71,8 +71,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    ui::FocusRingOn focusRingOn() const override;
 
 private:
+    ui::FocusRingOn fillAndInk() const;  // as it stands, before hover and press
+
     ui::NasIcon _icon;
     Look _look;
 };

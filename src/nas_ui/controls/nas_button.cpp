@@ -16,6 +16,7 @@ NasButton::NasButton(const QString& label, Variant variant, std::function<void()
     : NasPressable(std::move(onPressed), parent), variant_(variant) {
     setText(label);
     setFocusPolicy(Qt::TabFocus);  // clicks do not focus it, so the ring only follows the keyboard
+    setDrawsOwnFocusRing();  // on its fill, in its words' colour
     QFont f = font();
     f.setPixelSize(14);
     f.setWeight(QFont::DemiBold);

@@ -15,6 +15,7 @@ NasIconButton::NasIconButton(NasIcon icon, Look look, const QString& tooltip, st
     setFixedSize(side(), side());
     setPlainToolTip(this, tooltip);
     setFocusPolicy(Qt::TabFocus);
+    setDrawsOwnFocusRing();  // on its fill, in its words' colour
 }
 
 void NasIconButton::setIcon(NasIcon icon) {

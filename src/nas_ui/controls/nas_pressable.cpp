@@ -1,6 +1,10 @@
 #include "nas_ui/controls/nas_pressable.h"
 
 #include "nas_ui/paint/hover_animation.h"
+#include "nas_ui/theme/style_scope.h"
+
+#include <QFocusEvent>
+#include <QPainter>
 
 namespace nas::ui {
 
@@ -20,7 +24,36 @@ void NasPressable::setOnPressed(std::function<void()> onPressed) {
     setEnabled(static_cast<bool>(onPressed_));
 }
 
+void NasPressable::setFocusRingRadius(double radius) {
+    ringRadius_ = radius;
+    update();
+}
+
+bool NasPressable::showsKeyboardFocus() const { return keyboardFocus_ && hasFocus() && isEnabled(); }
+
 double NasPressable::hoverValue() const { return hover_->value(); }
+
+bool NasPressable::event(QEvent* event) {
+    // Focus from the keyboard shows the ring; a click that focuses does not. Focus that leaves and comes back with
+    // the window (or a popup) keeps what it was.
+    if (event->type() == QEvent::FocusIn) {
+        switch (static_cast<QFocusEvent*>(event)->reason()) {
+        case Qt::ActiveWindowFocusReason:
+        case Qt::PopupFocusReason: break;
+        case Qt::MouseFocusReason: keyboardFocus_ = false; break;
+        default: keyboardFocus_ = true;
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) keyboardFocus_ = false;
+    }
+    const bool handled = QAbstractButton::event(event);
+    if (event->type() == QEvent::Paint && !drawsOwnRing_ && showsKeyboardFocus()) {
+        QPainter painter(this);
+        paintFocusRing(painter, rect(), ringRadius_, nasTheme(this).colors, focusRingOn());
+    }
+    return handled;
+}
 
 void NasPressable::enterEvent(QEnterEvent* event) {
     if (isEnabled()) hover_->setTarget(1);

@@ -22,6 +22,8 @@ NasChipRowScroll::NasChipRowScroll(QWidget* content, QWidget* parent)
     makeTransparentScroll(this, content);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab stops at the chips, and the row scrolls to the one reached; the row itself would hold the focus unseen.
+    setFocusPolicy(Qt::NoFocus);
     // The fades are an opacity mask over the viewport, so that the chips fade into whatever lies behind the row.
     fades_->setOpacity(1.0);
     fades_->setEnabled(false);

@@ -142,9 +142,12 @@ private:
 
 NasSideNav::NasSideNav(Params params, QWidget* parent) : QScrollArea(parent), params_(std::move(params)) {
     fitWidth();
-    // The entries scroll by the wheel, the keyboard and by selecting; no bar takes the labels' room.
+    // The entries scroll by the wheel, the keyboard and by selecting; no bar takes the labels' room. Tab stops at the
+    // entries (the column scrolls to the one reached, and arrow keys pressed on it reach the column); the column
+    // itself would hold the focus unseen.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::NoFocus);
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);

@@ -24,6 +24,7 @@ DiscoverPill::DiscoverPill(const QString& label, Look look, std::function<void()
     setFixedHeight(look.dense ? 26 : 30);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    setFocusRingRadius(kPillRadius);
     setAccessibleName(label);
 }
 
@@ -81,19 +82,22 @@ DiscoverSquareIcon::DiscoverSquareIcon(ui::NasIcon icon, const QString& tooltip,
     setFixedSize(36, 36);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    setFocusRingRadius(10);
     ui::setPlainToolTip(this, tooltip);
 }
 
-void DiscoverSquareIcon::paintEvent(QPaintEvent*) {
+ui::FocusRingOn DiscoverSquareIcon::fillAndIcon() const {
     const auto& c = ui::nasTheme(this).colors;
+    const QColor fill = _filled ? c.primary : c.surfaceContainerHighestOrSurface();
+    const QColor icon = _filled ? c.onPrimary : c.onSurfaceVariantOrOnSurface();
+    if (!isEnabled()) return {ui::withOpacity(fill, 0.5), ui::withOpacity(icon, 0.5)};
+    return {fill, icon};
+}
+
+void DiscoverSquareIcon::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QColor fill = _filled ? c.primary : c.surfaceContainerHighestOrSurface();
-    QColor icon = _filled ? c.onPrimary : c.onSurfaceVariantOrOnSurface();
-    if (!isEnabled()) {
-        fill = ui::withOpacity(fill, 0.5);
-        icon = ui::withOpacity(icon, 0.5);
-    }
+    const auto [fill, icon] = fillAndIcon();
     ui::paintRoundedBox(p, rect(), 10, fill, Qt::transparent);
     if (const double hover = hoverValue(); hover > 0 && isEnabled()) ui::paintRoundedBox(p, rect(), 10, ui::withOpacity(icon, 0.08 * hover), Qt::transparent);
     ui::paintIcon(p, _icon, QRectF(9, 9, 18, 18), icon);

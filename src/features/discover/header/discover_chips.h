@@ -33,6 +33,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    ui::FocusRingOn focusRingOn() const override { return {fillColor(), contentColor()}; }
 
 private:
     QFont labelFont() const;
@@ -56,8 +57,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    ui::FocusRingOn focusRingOn() const override { return fillAndIcon(); }
 
 private:
+    ui::FocusRingOn fillAndIcon() const;
     ui::NasIcon _icon;
     bool _filled;
 };

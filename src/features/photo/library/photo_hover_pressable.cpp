@@ -8,6 +8,7 @@
 namespace nas {
 
 PhotoHoverPressable::PhotoHoverPressable(std::function<void()> onTap, double radius) : NasPressable(std::move(onTap)), _radius(radius) {
+    setFocusRingRadius(radius);
     setCursor(Qt::PointingHandCursor);
     // A row gives way to its room down to its content's least width, not only to its size hint as a button does: a
     // long name in it ends in an ellipsis instead of pushing what stands beside it past the window.

@@ -23,6 +23,7 @@ PhotoTextButton::PhotoTextButton(ui::NasIcon icon, const QString& label, std::fu
     : NasPressable(std::move(onPressed), parent), _icon(icon), _color(std::move(color)) {
     setText(label);
     setFocusPolicy(Qt::TabFocus);
+    setDrawsOwnFocusRing();  // on its fill, in its words' colour
     QFont f = font();
     f.setPixelSize(13);
     f.setWeight(QFont::DemiBold);

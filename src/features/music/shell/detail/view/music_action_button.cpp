@@ -26,6 +26,7 @@ MusicActionButton::MusicActionButton(ui::NasIcon icon, const QString& label, std
                                      QWidget* parent)
     : ui::NasPressable(std::move(onTap), parent), _icon(icon), _label(label.trimmed()), _look(look), _wide(wide) {
     setObjectName(QStringLiteral("musicActionButton"));
+    setFocusRingRadius(1e4);  // a pill
     // The label is its name wherever it is shown, and its tooltip once the button is too narrow to write it whole.
     setText(_label);
     setAccessibleName(_label);

@@ -26,6 +26,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    ui::FocusRingOn focusRingOn() const override { return {background(), foreground()}; }
 
 private:
     int labelRoom() const;
