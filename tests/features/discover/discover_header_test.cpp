@@ -14,9 +14,11 @@
 #include "nas_ui/menus/nas_context_menu.h"
 #include "support/page_fixture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -267,6 +269,39 @@ TEST_F(DiscoverHeaderTest, LateGenreAnswersAreDropped) {
 TEST_F(DiscoverHeaderTest, BrowseTabShowsTheHeaderByDefault) {
     DiscoverTab tab(controller);
     EXPECT_NE(qobject_cast<DiscoverHeader*>(tab.header()), nullptr);
+}
+
+// Tab goes through the header in reading order, also once its rows were filled again (a switch of the media type
+// rebuilds them, the genres come later): chips put into a row after the header was built come where the row is, not
+// after the slider and the reset button below it.
+TEST_F(DiscoverHeaderTest, TabReadsTheHeaderInTheOrderItShows) {
+    pill(header->pills("type"), dtr("discover_tv"))->click();
+    settle();
+    ASSERT_TRUE(spinUntil([&] { return !header->pills("genre").isEmpty(); }));
+    header->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(header.get()));
+    auto* field = header->findChild<QLineEdit*>();
+    ASSERT_TRUE(field);
+    field->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(field->hasFocus());
+    QList<QWidget*> walked{field};
+    for (int step = 0; step < 200; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused || walked.contains(focused)) break;
+        walked << focused;
+    }
+    const auto place = [&](QWidget* w) {
+        const QPoint centre = w->mapTo(header.get(), w->rect().center());
+        return std::pair(centre.y(), centre.x());
+    };
+    QList<QWidget*> reading = walked;
+    std::stable_sort(reading.begin(), reading.end(), [&](QWidget* a, QWidget* b) { return place(a) < place(b); });
+    QStringList walkedNames, readingNames;
+    for (QWidget* w : walked) walkedNames << (w->accessibleName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->accessibleName());
+    for (QWidget* w : reading) readingNames << (w->accessibleName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->accessibleName());
+    EXPECT_GT(walked.size(), header->pills("genre").size() + header->pills("type").size());
+    EXPECT_EQ(walkedNames.join(QStringLiteral(" | ")).toStdString(), readingNames.join(QStringLiteral(" | ")).toStdString());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/inputs/nas_chip_row_scroll.h"
 #include "nas_ui/layout/nas_flow_layout.h"
+#include "nas_ui/layout/tab_in_layout_order.h"
 #include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/scope/child_slot.h"
@@ -44,12 +45,13 @@ QWidget* wrappingRow(QWidget* parent) {
     return row;
 }
 
-// Replaces the chips of a row.
-void fillRow(QWidget* row, const std::vector<QWidget*>& chips) {
+// Replaces the chips of a row of `header`; Tab reaches them where the row stands.
+void fillRow(QWidget* header, QWidget* row, const std::vector<QWidget*>& chips) {
     QLayout* layout = row->layout();
     ui::discardLayoutItems(layout);
     for (QWidget* chip : chips) layout->addWidget(chip);
     if (auto* box = qobject_cast<QHBoxLayout*>(layout)) box->addStretch(1);
+    ui::tabInLayoutOrder(header);
 }
 
 QString oneDecimal(double value) { return QString::number(value, 'f', 1); }
@@ -167,7 +169,7 @@ void DiscoverHeader::rebuildCatalogRow() {
         chips.push_back(new DiscoverPill(dtr("discover_catalog_back"), {false, true, ui::NasIcon::gridView}, [this] {
             if (_controller) _controller->closeCatalog();
         }));
-    fillRow(_catalogRow, chips);
+    fillRow(this, _catalogRow, chips);
 }
 
 void DiscoverHeader::rebuildTypeRow() {
@@ -185,7 +187,7 @@ void DiscoverHeader::rebuildTypeRow() {
     divider->setFixedSize(1, 20);
     _sortChip = new DiscoverPill(dtr(_controller->sortLabelKey()), {false, true, ui::NasIcon::swapVert}, [this] { showSortMenu(); });
     _sortChip->setObjectName("discoverSortChip");
-    fillRow(_typeRow, {typeChip("movie", "discover_movie"), typeChip("tv", "discover_tv"), divider, _sortChip});
+    fillRow(this, _typeRow, {typeChip("movie", "discover_movie"), typeChip("tv", "discover_tv"), divider, _sortChip});
 }
 
 ui::NasMenuPopup* DiscoverHeader::showSortMenu() {
@@ -213,7 +215,7 @@ void DiscoverHeader::rebuildGenreRow() {
             if (_controller) _controller->toggleGenre(genreId);
         }));
     }
-    fillRow(_genreRow, chips);
+    fillRow(this, _genreRow, chips);
 }
 
 void DiscoverHeader::rebuildYearRow() {
@@ -225,7 +227,7 @@ void DiscoverHeader::rebuildYearRow() {
             if (_controller) _controller->setYear(code);
         }));
     }
-    fillRow(_yearRow, chips);
+    fillRow(this, _yearRow, chips);
 }
 
 void DiscoverHeader::rebuildCountryRow() {
@@ -237,7 +239,7 @@ void DiscoverHeader::rebuildCountryRow() {
             if (_controller) _controller->setCountry(code);
         }));
     }
-    fillRow(_countryRow, chips);
+    fillRow(this, _countryRow, chips);
 }
 
 void DiscoverHeader::showScore() {
