@@ -14,6 +14,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -51,6 +52,25 @@ private:
     bool filled_;
 };
 
+// A card of an area whose picture (a child) covers it to its edges: the ring shows over the picture.
+class PictureCard : public NasPressable {
+public:
+    PictureCard() : NasPressable([] {}) {
+        auto* picture = new QWidget(this);
+        picture->setAutoFillBackground(true);
+        QPalette palette = picture->palette();
+        palette.setColor(QPalette::Window, QColor(0x5A, 0x7D, 0x9A));
+        picture->setPalette(palette);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(picture);
+    }
+    QSize sizeHint() const override { return {96, 64}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+
 NasButton* button(NasButton::Variant variant, NasButton::Tone tone = NasButton::Tone::accent) {
     auto* made = new NasButton(QStringLiteral("Confirm"), variant, [] {});
     made->setTone(tone);
@@ -78,6 +98,7 @@ const std::vector<Control>& controls() {
         {"card", [] { return new NasCard(new QLabel(QStringLiteral("Amber Lane")), [] {}); }},
         {"an area's row", [] { return new AreaPressable(false); }},
         {"an area's filled tile", [] { return new AreaPressable(true); }},
+        {"an area's card covered by its picture", [] { return new PictureCard; }},
     };
     return all;
 }

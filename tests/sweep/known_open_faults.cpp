@@ -37,6 +37,51 @@ const std::vector<KnownOpenFault>& knownOpenFaults() {
         {"video/images/viewer*", check::contrast, "VideoMediaViewerPage#videoMediaViewer > QLabel#videoMediaViewerHint", {420}, "dark", "the key hint read on a stale copy of the snack after the window narrowed while hidden"},
         {"photo/timeline/video*", check::contrast, "PhotoVideoPage#photoVideoPage > QWidget#videoControls > NasElidedLabel#video", {420}, "dark", "the video's times read on a stale copy of the snack after the window narrowed while hidden"},
         {"music/artists/artist", check::contrast, "MusicDetailTrackTable#musicDetailTrackTable", {700}, "dark", "the playing row's play count: 3.84:1"},
+        // Tab stops of the pages that show no ring at 3:1, found when the sweep began to read every kind of stop on
+        // every page (at 1200 px, dark). The kit's pressables, the navigation entries and the scroll areas that hold
+        // stops were mended with it; these kinds are left, each needing a look of its own:
+        // - text fields show their focus by the caret and a faint change of their border (1.0-1.4:1), or a ring of the
+        //   field's dark ink on the dark page (the server settings' fields, the welcome text);
+        {"*", check::focusRing, "> QLineEdit", {}, "", "a text field shows its focus by its caret and a faint border only"},
+        // - Qt's own drop-downs, sliders, check boxes and push buttons on pages, and the account tabs' chip buttons,
+        //   draw no focus at all in the application's style;
+        {"*", check::focusRing, "> QComboBox", {}, "", "a drop-down of Qt's own shows no focus"},
+        {"*", check::focusRing, "> QSlider", {}, "", "a slider shows no focus"},
+        {"*", check::focusRing, "> QCheckBox", {}, "", "a check box of Qt's own shows no focus"},
+        {"*", check::focusRing, "> QPushButton", {}, "", "a breadcrumb's push button shows no focus"},
+        {"accounts/*", check::focusRing, "NasFloatingChips#accountTabs > QAbstractButton", {}, "", "the account tabs' chips show no focus"},
+        // - switches: the ring stands out from the switch's own track at 1.5-2.7:1;
+        {"*", check::focusRing, "NasSwitch", {}, "", "a switch's ring against its own track: 1.5-2.7:1"},
+        {"*", check::focusRing, "PhotoSwitch", {}, "", "a switch's ring against its own track"},
+        // - views that keep the focus (lists, grids, the track table, the lyric view, the player's stage, the image
+        //   canvas, the year rail's ticks): their ring is drawn now, but cut where the page's bars lie over their edge
+        //   or read at under 3:1 on the pictures at their edge;
+        {"*", check::focusRing, "NasTileGrid", {}, "", "a grid's ring cut by the bars over its edge or faint on the pictures at its edge"},
+        {"*", check::focusRing, "> QScrollArea", {}, "", "an area of words alone: its ring cut at the window's foot or faint on its content's edge"},
+        {"*", check::focusRing, "QListView#usersList", {}, "", "the users list (a Qt list) shows its current row, no focus of its own"},
+        {"*", check::focusRing, "MusicDetailTrackTable", {}, "", "the track table's ring cut at its foot"},
+        {"*", check::focusRing, "VideoMediaCanvas", {}, "", "the image canvas's ring on the picture at its edge"},
+        {"*", check::focusRing, "MusicPlayCtrlFullScreenSheet", {}, "", "the player stage's ring under its own backdrop"},
+        {"*", check::focusRing, "PhotoYearTickButton", {}, "", "the year rail's ticks show no focus"},
+        // - the music bar's buttons at the window's foot show no ring at all (cause not found: the bar's own buttons
+        //   read elsewhere show theirs);
+        {"music*", check::focusRing, "NasIconButton#musicBar", {}, "", "the music bar's buttons show no ring"},
+        // - rings read on what lies at the control's edge: a photo or cover to its edges (recent photos, chapter cards,
+        //   album cards), a button at the foot of a card whose edge cuts the ring's foot (the memory card's actions,
+        //   the player's speed and queue buttons, an episode card, a tile's play button), a row wider than its pane
+        //   (the IP rules entry), the duplicates' toggle on its poster, an underline tab whose ring meets its own line.
+        {"photo/home", check::focusRing, "NasPressable#recentPhoto", {}, "", "the ring on the photo's edge: under 3:1 on a light photo"},
+        {"photo/memory*", check::focusRing, "_ChapterCard", {}, "", "the ring on the chapter's photo at its edge"},
+        {"music/artists/artist", check::focusRing, "NasPressable#artistAlbumCard", {}, "", "the ring on the album cover's edge"},
+        {"photo/memory*", check::focusRing, "NasButton#memory", {}, "", "the memory card's actions: the ring's foot cut by the card's edge"},
+        {"blog/*", check::focusRing, "NasButton#blogPlayer", {}, "", "the player's speed and queue buttons: the ring's foot on the bar's edge"},
+        {"blog/*", check::focusRing, "NasIconButton#blogTilePlay", {}, "", "a tile's play button: the ring's foot cut by the tile's edge"},
+        {"video/series*", check::focusRing, "NasCard#videoSeriesEpisode", {}, "", "an episode card: the ring's foot cut by the list's edge"},
+        {"video/duplicates*", check::focusRing, "NasIconButton#dupToggle", {}, "", "the duplicates' toggle: its ring on the poster"},
+        {"accounts*", check::focusRing, "TapRow#ipRulesEntry", {}, "", "the IP rules entry: wider than its pane, the ring's right side out of view"},
+        {"photo/*", check::focusRing, "PhotoUnderlineTab", {}, "", "an underline tab: the ring's foot meets its own line"},
+        {"photo/*", check::focusRing, "PhotoTextButton#goCleanup", {}, "", "the cleanup button's ring on its banner"},
+        {"photo/photoAiCenter*", check::focusRing, "> NasHoverable", {}, "", "the AI centre's card ring on its tinted fill"},
     };
     return faults;
 }

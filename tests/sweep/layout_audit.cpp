@@ -944,29 +944,61 @@ QAbstractButton* answerOf(QWidget* dialog) {
 
 }  // namespace
 
+namespace {
+
+// Why `control` (in `top`) shows no ring when Tab reaches it, or empty where it does. The focus goes back where it was.
+std::string ringFaultOf(QWidget* top, QWidget* control) {
+    constexpr int kAround = 4;
+    const QRect box(control->mapTo(top, QPoint()), control->size());
+    const QRect area = box.adjusted(-kAround, -kAround, kAround, kAround) & top->rect();
+    const QPointer<QWidget> before = QApplication::focusWidget();
+    if (control->hasFocus()) control->clearFocus();
+    const QImage unfocused = top->grab(area).toImage();
+    control->setFocus(Qt::TabFocusReason);
+    const bool focused = control->hasFocus();
+    const QImage ringed = focused ? top->grab(area).toImage() : QImage();
+    if (before && before != control) {
+        before->setFocus(Qt::ActiveWindowFocusReason);
+    } else if (!before) {
+        control->clearFocus();
+    }
+    if (!focused) return {};
+    return test::focusRingFault(unfocused, ringed, box.translated(-area.topLeft()), kAround);
+}
+
+}  // namespace
+
 std::vector<Finding> auditFocusRing(QWidget* dialog) {
     QAbstractButton* answer = dialog ? answerOf(dialog) : nullptr;
     if (!answer || !answer->isVisible() || !answer->isEnabled() || !(answer->focusPolicy() & Qt::TabFocus)) return {};
     // One scrolled partly out of its list shows only part of its ring: read where it is shown whole.
     if (answer->visibleRegion() != QRegion(answer->rect())) return {};
-    constexpr int kAround = 4;
-    const QRect box(answer->mapTo(dialog, QPoint()), answer->size());
-    const QRect area = box.adjusted(-kAround, -kAround, kAround, kAround) & dialog->rect();
-    const QPointer<QWidget> before = QApplication::focusWidget();
-    if (answer->hasFocus()) answer->clearFocus();
-    const QImage unfocused = dialog->grab(area).toImage();
-    answer->setFocus(Qt::TabFocusReason);
-    const bool focused = answer->hasFocus();
-    const QImage ringed = focused ? dialog->grab(area).toImage() : QImage();
-    if (before && before != answer) {
-        before->setFocus(Qt::ActiveWindowFocusReason);
-    } else if (!before) {
-        answer->clearFocus();
-    }
-    if (!focused) return {};
-    const std::string fault = test::focusRingFault(unfocused, ringed, box.translated(-area.topLeft()), kAround);
+    const std::string fault = ringFaultOf(dialog, answer);
     if (fault.empty()) return {};
     return {finding(check::focusRing, answer, answer->text(), QString::fromStdString(fault))};
+}
+
+std::vector<Finding> auditTabStops(QWidget* window, QWidget* page) {
+    std::vector<Finding> out;
+    // Focus goes only to a window that is active, as the window a user types into is.
+    if (!window->isActiveWindow()) {
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+    }
+    QSet<QString> kinds;
+    // The stops Tab reaches on the page, in its order: one of each kind is read (the rows of a list are alike).
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisible() || w->window() != window) continue;
+        if (!page->isAncestorOf(w) || w->focusProxy() || hiddenUnderCover(w, window)) continue;
+        if (w->visibleRegion() != QRegion(w->rect())) continue;  // scrolled partly out: its ring shows only in part
+        const QString kind = QString::fromLatin1(w->metaObject()->className()) + u'#' + w->objectName();
+        if (kinds.contains(kind)) continue;
+        kinds.insert(kind);
+        const std::string fault = ringFaultOf(window, w);
+        auto* button = qobject_cast<QAbstractButton*>(w);
+        if (!fault.empty()) out.push_back(finding(check::focusRing, w, button ? button->text() : w->accessibleName(), QString::fromStdString(fault)));
+    }
+    return out;
 }
 
 }  // namespace nas::sweep

@@ -35,7 +35,7 @@ inline const QString box = QStringLiteral("box");              // a widget fille
 inline const QString scrollBar = QStringLiteral("scrollBar");  // a classic scroll bar, not the kit's overlay bar
 inline const QString track = QStringLiteral("track");          // a slider's track against the pixels around it below 3:1
 inline const QString scrollPlace = QStringLiteral("scrollPlace");  // a view scrolled down, shown at its top after a switch
-inline const QString focusRing = QStringLiteral("focusRing");  // a dialog's answer reached with Tab shows no ring at 3:1
+inline const QString focusRing = QStringLiteral("focusRing");  // a control reached with Tab shows no ring at 3:1
 inline const QString outOfView = QStringLiteral("outOfView");  // what an action brought (an error) out of view: scrolled past
 inline const QString wider = QStringLiteral("wider");          // a widget laid out past the window's right edge: a width kept from before a resize
 
@@ -68,6 +68,10 @@ std::vector<Finding> auditDialogPlace(QWidget* dialog, QWidget* window);
 // to it. The focus goes back where it was. An answer its dialog shows only in part (scrolled partly out of a list) is
 // not read.
 std::vector<Finding> auditFocusRing(QWidget* dialog);
+
+// Every kind of control that Tab stops at on `page` (in `window`), one of each, focused the way Tab focuses it: its
+// ring must show as a dialog's answer's does. A control shown only in part (scrolled partly out) is not read.
+std::vector<Finding> auditTabStops(QWidget* window, QWidget* page);
 
 // Whether `widget` lies wholly under a widget of `top` that paints all of itself over it (a page pushed over the
 // window): not shown, so not read.

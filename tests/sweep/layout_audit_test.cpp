@@ -534,6 +534,33 @@ TEST(LayoutAuditFocusRing, FindsAnAnswerWhoseRingDoesNotShowOnItsFill) {
     }
 }
 
+// Every kind of Tab stop on a page must show its ring: a stop that paints none (a scroll area, a plain button of its
+// own) is found, one of each kind; the kit's button is not; a stop outside the page is not read.
+TEST(LayoutAuditFocusRing, FindsATabStopOfThePageThatShowsNoRing) {
+    QWidget window;
+    window.resize(400, 200);
+    auto* page = new QWidget(&window);
+    page->setGeometry(100, 0, 300, 200);
+    auto* outsider = new RingInItsFill(&window);
+    outsider->setFocusPolicy(Qt::TabFocus);
+    outsider->setGeometry(10, 10, 80, 36);
+    auto* kit = new ui::NasButton(QStringLiteral("Save"), ui::NasButton::Variant::filled, [] {}, page);
+    kit->setGeometry(20, 20, 120, 36);
+    for (int row = 0; row < 2; ++row) {
+        auto* silent = new RingInItsFill(page);
+        silent->setText(QStringLiteral("Row"));
+        silent->setFocusPolicy(Qt::TabFocus);
+        silent->setGeometry(20, 80 + row * 50, 120, 36);
+    }
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    const std::vector<Finding> found = auditTabStops(&window, page);
+    ASSERT_EQ(found.size(), 1u) << described(found).toStdString();
+    EXPECT_EQ(found.front().check, check::focusRing);
+    EXPECT_EQ(found.front().text, QStringLiteral("Row"));
+}
+
 // In the Chinese interface, a text of the English catalogue only is left over; the Chinese one is not.
 TEST(LayoutAuditLanguage, FindsEnglishLeftInTheChineseInterface) {
     const LanguageLeftovers englishOnly{{QStringLiteral("Open folder")}, false, nullptr, nullptr};

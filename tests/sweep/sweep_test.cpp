@@ -326,6 +326,10 @@ protected:
         // A snack's text is faint while it fades in: it is read once it stands.
         settle();
         audit(leftovers);
+        if (tabStopsOnce) {
+            StepTimer stops("tabStops");
+            report(auditTabStops(window, page), true);
+        }
         saveShot();
         auditLaterScreens(leftovers);
         openDialogsOf(place.page, page, leftovers);
@@ -419,6 +423,9 @@ protected:
     // narrows to 420 px, and read again as it comes back: a page or a pushed view (a detail page, a player, a viewer)
     // that kept its old width runs past the window's edge (outside) or cuts its texts.
     bool narrowWhileHiddenOnce = false;
+    // Each page's Tab stops are read once, at 1200 px in the dark scheme (the kit's rings are checked in every scheme
+    // by its own tests).
+    bool tabStopsOnce = false;
     static constexpr int kNarrowed = 420;
 
     void narrowWhileHidden(const QString& app, const LanguageLeftovers* leftovers) {
@@ -531,9 +538,9 @@ TEST_P(PageSweep, EveryPageAndDialogFitsReadsAndFollowsTheLanguage) {
     contrastOnly = c.scheme == "light";
     // No text of the English catalogue in the Chinese interface, on any page.
     step.emplace("zhPass");
-    narrowWhileHiddenOnce = c.size.width() == 1200 && !contrastOnly;
+    narrowWhileHiddenOnce = tabStopsOnce = c.size.width() == 1200 && !contrastOnly;
     visitEvery(c.app, &englishLeft);
-    narrowWhileHiddenOnce = false;
+    narrowWhileHiddenOnce = tabStopsOnce = false;
     // The page on show when the language changes re-reads its texts; the pages opened after it are made new.
     step.emplace("enPass");
     runTask(setLocale("en-US", settings.store));

@@ -8,6 +8,25 @@
 
 namespace nas::ui {
 
+// The ring, drawn over the pressable's children too (a card's picture fills it to its edges), without catching the
+// pointer.
+class PressableRing : public QWidget {
+public:
+    explicit PressableRing(NasPressable* owner) : QWidget(owner), owner_(owner) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        paintFocusRing(painter, rect(), owner_->ringRadius_, nasTheme(owner_).colors, owner_->focusRingOn());
+    }
+
+private:
+    NasPressable* owner_;
+};
+
 NasPressable::NasPressable(std::function<void()> onPressed, QWidget* parent)
     : QAbstractButton(parent), hover_(new NasTween(this)) {
     setCursor(Qt::PointingHandCursor);
@@ -26,7 +45,7 @@ void NasPressable::setOnPressed(std::function<void()> onPressed) {
 
 void NasPressable::setFocusRingRadius(double radius) {
     ringRadius_ = radius;
-    update();
+    if (ring_) ring_->update();
 }
 
 bool NasPressable::showsKeyboardFocus() const { return keyboardFocus_ && hasFocus() && isEnabled(); }
@@ -48,11 +67,31 @@ bool NasPressable::event(QEvent* event) {
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) keyboardFocus_ = false;
     }
     const bool handled = QAbstractButton::event(event);
-    if (event->type() == QEvent::Paint && !drawsOwnRing_ && showsKeyboardFocus()) {
-        QPainter painter(this);
-        paintFocusRing(painter, rect(), ringRadius_, nasTheme(this).colors, focusRingOn());
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::EnabledChange: syncRing(); break;
+    case QEvent::Resize:
+        if (ring_) ring_->setGeometry(rect());
+        break;
+    case QEvent::ChildAdded:
+        if (ring_ && ring_->isVisible()) ring_->raise();
+        break;
+    default: break;
     }
     return handled;
+}
+
+void NasPressable::syncRing() {
+    if (drawsOwnRing_ || !showsKeyboardFocus()) {
+        if (ring_) ring_->hide();
+        return;
+    }
+    if (!ring_) ring_ = new PressableRing(this);
+    ring_->setGeometry(rect());
+    ring_->raise();
+    ring_->show();
+    ring_->update();
 }
 
 void NasPressable::enterEvent(QEnterEvent* event) {

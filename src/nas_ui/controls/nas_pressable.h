@@ -11,7 +11,7 @@ namespace nas::ui {
 class NasTween;
 
 // Base of the kit's buttons: a press callback (disabled without one) and an eased hover value. Reached with the
-// keyboard it shows the focus ring over what the subclass paints, unless the subclass draws its own.
+// keyboard it shows the focus ring over what the subclass and its children paint, unless the subclass draws its own.
 class NasPressable : public QAbstractButton {
     Q_OBJECT
 public:
@@ -33,7 +33,11 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    friend class PressableRing;
+    void syncRing();
+
     std::function<void()> onPressed_;
+    QWidget* ring_ = nullptr;  // made at the first focus from the keyboard (set before the children come)
     NasTween* hover_;
     double ringRadius_ = 8;
     bool drawsOwnRing_ = false;

@@ -99,9 +99,11 @@ protected:
             painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 4, 4);
         }
         if (selected_) {
+            // Inside the focus ring, apart from it: the ring's left side shows on the fill, not on a bar of its colour.
+            const double left = hasFocus() ? 4 : 0;
             painter.save();
             painter.setClipPath(shape);
-            painter.fillRect(QRectF(0, 0, kIndicatorWidth, height()), c.primary);
+            painter.fillRect(QRectF(left, 0, kIndicatorWidth, height()), c.primary);
             painter.restore();
         }
         const double iconX = collapsed_ ? (width() + kIndicatorWidth - 20) / 2.0 : kTileTextInset - 28;
