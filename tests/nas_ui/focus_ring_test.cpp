@@ -9,9 +9,12 @@
 #include "nas_ui/inputs/nas_chip.h"
 #include "nas_ui/inputs/nas_dropdown.h"
 #include "nas_ui/surfaces/nas_card.h"
+#include "nas_ui/paint/paint_start.h"
 #include "nas_ui/theme/color_schemes.h"
 #include "nas_ui/theme/style_scope.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -96,6 +99,13 @@ const std::vector<Control>& controls() {
                                      .decoration = NasInputDecoration{QStringLiteral("Folder")}});
          }},
         {"card", [] { return new NasCard(new QLabel(QStringLiteral("Amber Lane")), [] {}); }},
+        // Qt's own controls, in the application's style.
+        {"Qt's drop-down", [] {
+             auto* box = new QComboBox;
+             box->addItem(QStringLiteral("Cedar"));
+             return box;
+         }},
+        {"Qt's check box", [] { return new QCheckBox(QStringLiteral("Keep")); }},
         {"an area's row", [] { return new AreaPressable(false); }},
         {"an area's filled tile", [] { return new AreaPressable(true); }},
         {"an area's card covered by its picture", [] { return new PictureCard; }},
@@ -106,6 +116,7 @@ const std::vector<Control>& controls() {
 }  // namespace
 
 TEST(FocusRing, EveryControlShowsItsRingOnItsFillAndItsGroundInEveryScheme) {
+    prepareForFirstPaint();
     constexpr int kAround = 6;
     for (const NasColorSchemeOption& scheme : NasColorSchemes::all()) {
         for (const NasBrightness brightness : {NasBrightness::dark, NasBrightness::light}) {
@@ -129,6 +140,7 @@ TEST(FocusRing, EveryControlShowsItsRingOnItsFillAndItsGroundInEveryScheme) {
                     ground->setFixedSize(size + QSize(2 * kAround, 2 * kAround));
                     widget->show();
                     const QImage unfocused = ground->grab().toImage();
+                    widget->window()->setAttribute(Qt::WA_KeyboardFocusChange);  // as a press of Tab does
                     widget->setFocus(Qt::TabFocusReason);
                     ASSERT_TRUE(widget->hasFocus());
                     const QImage focused = ground->grab().toImage();

@@ -43,11 +43,9 @@ const std::vector<KnownOpenFault>& knownOpenFaults() {
         // - text fields show their focus by the caret and a faint change of their border (1.0-1.4:1), or a ring of the
         //   field's dark ink on the dark page (the server settings' fields, the welcome text);
         {"*", check::focusRing, "> QLineEdit", {}, "", "a text field shows its focus by its caret and a faint border only"},
-        // - Qt's own drop-downs, sliders, check boxes and push buttons on pages, and the account tabs' chip buttons,
-        //   draw no focus at all in the application's style;
-        {"*", check::focusRing, "> QComboBox", {}, "", "a drop-down of Qt's own shows no focus"},
+        // - Qt's own sliders and push buttons on pages, and the account tabs' chip buttons, show no focus that reads
+        //   (the style's ring on them was tried: a slider's ring met its handle, a push button's its own light edge);
         {"*", check::focusRing, "> QSlider", {}, "", "a slider shows no focus"},
-        {"*", check::focusRing, "> QCheckBox", {}, "", "a check box of Qt's own shows no focus"},
         {"*", check::focusRing, "> QPushButton", {}, "", "a breadcrumb's push button shows no focus"},
         {"accounts/*", check::focusRing, "NasFloatingChips#accountTabs > QAbstractButton", {}, "", "the account tabs' chips show no focus"},
         // - switches: the ring stands out from the switch's own track at 1.5-2.7:1;
@@ -63,9 +61,9 @@ const std::vector<KnownOpenFault>& knownOpenFaults() {
         {"*", check::focusRing, "VideoMediaCanvas", {}, "", "the image canvas's ring on the picture at its edge"},
         {"*", check::focusRing, "MusicPlayCtrlFullScreenSheet", {}, "", "the player stage's ring under its own backdrop"},
         {"*", check::focusRing, "PhotoYearTickButton", {}, "", "the year rail's ticks show no focus"},
-        // - the music bar's buttons at the window's foot show no ring at all (cause not found: the bar's own buttons
-        //   read elsewhere show theirs);
-        {"music*", check::focusRing, "NasIconButton#musicBar", {}, "", "the music bar's buttons show no ring"},
+        // - the music bar's buttons at the window's foot: the sweep's picture of the window shows no ring on them, while
+        //   the client run by hand shows each button's ring as Tab reaches it (the cause of the difference not found);
+        {"music*", check::focusRing, "NasIconButton#musicBar", {}, "", "the music bar's buttons: no ring in the sweep's picture"},
         // - rings read on what lies at the control's edge: a photo or cover to its edges (recent photos, chapter cards,
         //   album cards), a button at the foot of a card whose edge cuts the ring's foot (the memory card's actions,
         //   the player's speed and queue buttons, an episode card, a tile's play button), a row wider than its pane

@@ -954,6 +954,8 @@ std::string ringFaultOf(QWidget* top, QWidget* control) {
     const QPointer<QWidget> before = QApplication::focusWidget();
     if (control->hasFocus()) control->clearFocus();
     const QImage unfocused = top->grab(area).toImage();
+    // As a press of Tab does: the window takes note that the focus moves by the keyboard.
+    control->window()->setAttribute(Qt::WA_KeyboardFocusChange);
     control->setFocus(Qt::TabFocusReason);
     const bool focused = control->hasFocus();
     const QImage ringed = focused ? top->grab(area).toImage() : QImage();

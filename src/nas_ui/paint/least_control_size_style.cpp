@@ -1,14 +1,33 @@
 #include "nas_ui/paint/least_control_size_style.h"
 
+#include "nas_ui/paint/box_painter.h"
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/slider_look.h"
+#include "nas_ui/theme/style_scope.h"
 
+#include <QCheckBox>
 #include <QPainter>
+#include <QRadioButton>
 #include <QStyleOption>
 
 #include <algorithm>
 
 namespace nas::ui {
+namespace {
+
+// Focus that came from the keyboard shows as the kit's ring: Qt's drop-downs showed none, its check boxes a dotted
+// box around the label in the palette's colours.
+bool showsKeyboardFocus(const QStyleOption* option, const QWidget* widget) {
+    return widget && option && (option->state & QStyle::State_HasFocus) && (option->state & QStyle::State_KeyboardFocusChange);
+}
+
+void paintRingOn(QPainter* painter, const QRect& box, const QWidget* widget) {
+    painter->save();
+    paintFocusRing(*painter, box, 6, nasTheme(widget).colors);
+    painter->restore();
+}
+
+}  // namespace
 
 QSize LeastControlSizeStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
                                               const QWidget* widget) const {
@@ -43,6 +62,11 @@ int LeastControlSizeStyle::pixelMetric(PixelMetric metric, const QStyleOption* o
 }
 
 void LeastControlSizeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const {
+    // A check box or radio button of Qt's own is ringed whole, not its label alone.
+    if (element == PE_FrameFocusRect && (qobject_cast<const QCheckBox*>(widget) || qobject_cast<const QRadioButton*>(widget))) {
+        if (painter && showsKeyboardFocus(option, widget)) paintRingOn(painter, widget->rect(), widget);
+        return;
+    }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
     const bool box = element == PE_IndicatorCheckBox, round = element == PE_IndicatorRadioButton;
     if ((!box && !round) || !option || !painter) return;
@@ -75,6 +99,7 @@ void LeastControlSizeStyle::drawComplexControl(ComplexControl control, const QSt
     const auto* slider = control == CC_Slider ? qstyleoption_cast<const QStyleOptionSlider*>(option) : nullptr;
     if (slider && painter) slider_look::paint(*slider, painter);
     else QProxyStyle::drawComplexControl(control, option, painter, widget);
+    if (control == CC_ComboBox && painter && showsKeyboardFocus(option, widget)) paintRingOn(painter, option->rect, widget);
 }
 
 }  // namespace nas::ui

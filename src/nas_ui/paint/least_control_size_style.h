@@ -11,7 +11,8 @@ namespace nas::ui {
 // style draws in its corner. The mark of a check box or radio button is drawn at least 18 px (the style's own was
 // 13 px, hard to see and to aim at beside its label), with an edge that stands out from the ground around it at 3:1
 // (the style's own edge, a shade of the ground, left an unchecked box nearly invisible in the dark scheme). Sliders
-// are the kit's (slider_look.h): the style's own track was faint against the page and its handle 15 px.
+// are the kit's (slider_look.h): the style's own track was faint against the page and its handle 15 px. Focus from the
+// keyboard shows as the kit's ring on drop-downs, check boxes and radio buttons.
 class LeastControlSizeStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
