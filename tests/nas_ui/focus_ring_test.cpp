@@ -9,7 +9,7 @@
 #include "nas_ui/inputs/nas_chip.h"
 #include "nas_ui/inputs/nas_dropdown.h"
 #include "nas_ui/surfaces/nas_card.h"
-#include "nas_ui/paint/paint_start.h"
+#include "nas_ui/paint/least_control_size_style.h"
 #include "nas_ui/theme/color_schemes.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -74,6 +74,14 @@ protected:
     void paintEvent(QPaintEvent*) override {}
 };
 
+// A control of Qt's own in the program's style, which the application installs before its first paint.
+template <typename W>
+W* inTheProgramsStyle(W* widget) {
+    static auto* style = new LeastControlSizeStyle(QApplication::style()->name());
+    widget->setStyle(style);
+    return widget;
+}
+
 NasButton* button(NasButton::Variant variant, NasButton::Tone tone = NasButton::Tone::accent) {
     auto* made = new NasButton(QStringLiteral("Confirm"), variant, [] {});
     made->setTone(tone);
@@ -101,11 +109,11 @@ const std::vector<Control>& controls() {
         {"card", [] { return new NasCard(new QLabel(QStringLiteral("Amber Lane")), [] {}); }},
         // Qt's own controls, in the application's style.
         {"Qt's drop-down", [] {
-             auto* box = new QComboBox;
+             auto* box = inTheProgramsStyle(new QComboBox);
              box->addItem(QStringLiteral("Cedar"));
              return box;
          }},
-        {"Qt's check box", [] { return new QCheckBox(QStringLiteral("Keep")); }},
+        {"Qt's check box", [] { return inTheProgramsStyle(new QCheckBox(QStringLiteral("Keep"))); }},
         {"an area's row", [] { return new AreaPressable(false); }},
         {"an area's filled tile", [] { return new AreaPressable(true); }},
         {"an area's card covered by its picture", [] { return new PictureCard; }},
@@ -116,7 +124,6 @@ const std::vector<Control>& controls() {
 }  // namespace
 
 TEST(FocusRing, EveryControlShowsItsRingOnItsFillAndItsGroundInEveryScheme) {
-    prepareForFirstPaint();
     constexpr int kAround = 6;
     for (const NasColorSchemeOption& scheme : NasColorSchemes::all()) {
         for (const NasBrightness brightness : {NasBrightness::dark, NasBrightness::light}) {

@@ -1,5 +1,6 @@
 #include "nas_ui/controls/nas_pressable.h"
 
+#include "nas_ui/paint/focus_ring_overlay.h"
 #include "nas_ui/paint/hover_animation.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -7,25 +8,6 @@
 #include <QPainter>
 
 namespace nas::ui {
-
-// The ring, drawn over the pressable's children too (a card's picture fills it to its edges), without catching the
-// pointer.
-class PressableRing : public QWidget {
-public:
-    explicit PressableRing(NasPressable* owner) : QWidget(owner), owner_(owner) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFocusPolicy(Qt::NoFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        paintFocusRing(painter, rect(), owner_->ringRadius_, nasTheme(owner_).colors, owner_->focusRingOn());
-    }
-
-private:
-    NasPressable* owner_;
-};
 
 NasPressable::NasPressable(std::function<void()> onPressed, QWidget* parent)
     : QAbstractButton(parent), hover_(new NasTween(this)) {
@@ -87,7 +69,10 @@ void NasPressable::syncRing() {
         if (ring_) ring_->hide();
         return;
     }
-    if (!ring_) ring_ = new PressableRing(this);
+    // Over the children too: a card's picture fills it to its edges.
+    if (!ring_) ring_ = new FocusRingOverlay(this, [this](QPainter& painter, const QRect& box) {
+        paintFocusRing(painter, box, ringRadius_, nasTheme(this).colors, focusRingOn());
+    });
     ring_->setGeometry(rect());
     ring_->raise();
     ring_->show();

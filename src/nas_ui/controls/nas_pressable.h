@@ -33,7 +33,6 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    friend class PressableRing;
     void syncRing();
 
     std::function<void()> onPressed_;

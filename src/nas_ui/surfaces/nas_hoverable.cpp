@@ -1,6 +1,7 @@
 #include "nas_ui/surfaces/nas_hoverable.h"
 
 #include "nas_ui/paint/box_painter.h"
+#include "nas_ui/paint/focus_ring_overlay.h"
 #include "nas_ui/paint/hover_animation.h"
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/theme/style_scope.h"
@@ -14,33 +15,13 @@
 
 namespace nas::ui {
 
-namespace {
-
-// Draws the ring over the content without catching the pointer.
-class FocusRing : public QWidget {
-public:
-    explicit FocusRing(NasHoverable* owner) : QWidget(owner), owner_(owner) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFocusPolicy(Qt::NoFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (!owner_->focused()) return;
-        QPainter painter(this);
-        paintFocusRing(painter, rect(), owner_->focusRingRadius(), nasTheme(this).colors);
-    }
-
-private:
-    NasHoverable* owner_;
-};
-
-}  // namespace
-
 NasHoverable::NasHoverable(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    ring_ = new FocusRing(this);
+    // Over the content, which may fill the hoverable to its edges.
+    ring_ = new FocusRingOverlay(this, [this](QPainter& painter, const QRect& box) {
+        if (focused_) paintFocusRing(painter, box, ringRadius_, nasTheme(this).colors);
+    });
     hoverTween_ = new NasTween(this);
     connect(hoverTween_, &NasTween::stepped, this, &NasHoverable::hoverProgressChanged);
     pendingTap_.setSingleShot(true);
