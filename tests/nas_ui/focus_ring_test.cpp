@@ -8,6 +8,7 @@
 #include "nas_ui/controls/nas_pressable.h"
 #include "nas_ui/inputs/nas_chip.h"
 #include "nas_ui/inputs/nas_dropdown.h"
+#include "nas_ui/inputs/nas_search_field.h"
 #include "nas_ui/surfaces/nas_card.h"
 #include "nas_ui/paint/least_control_size_style.h"
 #include "nas_ui/theme/color_schemes.h"
@@ -114,6 +115,7 @@ const std::vector<Control>& controls() {
              return box;
          }},
         {"Qt's check box", [] { return inTheProgramsStyle(new QCheckBox(QStringLiteral("Keep"))); }},
+        {"search field", [] { return new NasSearchField(nullptr, QStringLiteral("Search")); }},
         {"an area's row", [] { return new AreaPressable(false); }},
         {"an area's filled tile", [] { return new AreaPressable(true); }},
         {"an area's card covered by its picture", [] { return new PictureCard; }},
@@ -142,7 +144,7 @@ TEST(FocusRing, EveryControlShowsItsRingOnItsFillAndItsGroundInEveryScheme) {
                     SCOPED_TRACE(scheme.id.toStdString() + (brightness == NasBrightness::dark ? " dark, " : " light, ") + what + " on " +
                                  under.name().toStdString());
                     widget->setParent(ground);
-                    const QSize size = widget->sizeHint().expandedTo(QSize(32, 32));
+                    const QSize size = widget->sizeHint().expandedTo(widget->minimumSize()).expandedTo(QSize(32, 32));
                     widget->setGeometry(QRect(QPoint(kAround, kAround), size));
                     ground->setFixedSize(size + QSize(2 * kAround, 2 * kAround));
                     widget->show();

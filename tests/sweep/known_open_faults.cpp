@@ -40,9 +40,9 @@ const std::vector<KnownOpenFault>& knownOpenFaults() {
         // Tab stops of the pages that show no ring at 3:1, found when the sweep began to read every kind of stop on
         // every page (at 1200 px, dark). The kit's pressables, the navigation entries and the scroll areas that hold
         // stops were mended with it; these kinds are left, each needing a look of its own:
-        // - text fields show their focus by the caret and a faint change of their border (1.0-1.4:1), or a ring of the
-        //   field's dark ink on the dark page (the server settings' fields, the welcome text);
-        {"*", check::focusRing, "> QLineEdit", {}, "", "a text field shows its focus by its caret and a faint border only"},
+        // - text fields (the kit's search field now draws the ring) show their focus by the caret and a faint change of
+        //   their border (1.0-1.4:1), or a ring of the field's dark ink on the dark page (the server settings' fields);
+        {"*", check::focusRing, "> QLineEdit", {}, "", "a text field (not the kit's search field) shows its focus by its caret and a faint border only"},
         // - Qt's own sliders and push buttons on pages, and the account tabs' chip buttons, show no focus that reads
         //   (the style's ring on them was tried: a slider's ring met its handle, a push button's its own light edge);
         {"*", check::focusRing, "> QSlider", {}, "", "a slider shows no focus"},

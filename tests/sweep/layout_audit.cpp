@@ -946,10 +946,12 @@ QAbstractButton* answerOf(QWidget* dialog) {
 
 namespace {
 
-// Why `control` (in `top`) shows no ring when Tab reaches it, or empty where it does. The focus goes back where it was.
-std::string ringFaultOf(QWidget* top, QWidget* control) {
+// Why `control` (in `top`) shows no ring around `shown` (the control itself, or what draws its field) when Tab reaches
+// it, or empty where it does. The focus goes back where it was.
+std::string ringFaultOf(QWidget* top, QWidget* control, QWidget* shown = nullptr) {
     constexpr int kAround = 4;
-    const QRect box(control->mapTo(top, QPoint()), control->size());
+    if (!shown) shown = control;
+    const QRect box(shown->mapTo(top, QPoint()), shown->size());
     const QRect area = box.adjusted(-kAround, -kAround, kAround, kAround) & top->rect();
     const QPointer<QWidget> before = QApplication::focusWidget();
     if (control->hasFocus()) control->clearFocus();
@@ -996,7 +998,10 @@ std::vector<Finding> auditTabStops(QWidget* window, QWidget* page) {
         const QString kind = QString::fromLatin1(w->metaObject()->className()) + u'#' + w->objectName();
         if (kinds.contains(kind)) continue;
         kinds.insert(kind);
-        const std::string fault = ringFaultOf(window, w);
+        // A field without a frame of its own is drawn by the widget around it (a search field's box): its ring is there.
+        auto* field = qobject_cast<QLineEdit*>(w);
+        QWidget* shown = field && !field->hasFrame() && field->parentWidget() ? field->parentWidget() : w;
+        const std::string fault = ringFaultOf(window, w, shown);
         auto* button = qobject_cast<QAbstractButton*>(w);
         if (!fault.empty()) out.push_back(finding(check::focusRing, w, button ? button->text() : w->accessibleName(), QString::fromStdString(fault)));
     }

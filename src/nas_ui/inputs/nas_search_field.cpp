@@ -34,6 +34,7 @@ NasSearchField::NasSearchField(NasTextController* controller, const QString& hin
     editor_->setPalette(palette);
     editor_->setAutoFillBackground(false);
     editor_->installEventFilter(this);
+    setFocusProxy(editor_);  // focusing the field focuses where the typing goes
     row->addWidget(editor_, 1);
     clear_ = new NasIconButton(NasIcon::clear, {.box = 28, .iconSize = 16, .radius = 14, .iconColor = std::nullopt},
                                QString(), [this] {
@@ -86,6 +87,8 @@ void NasSearchField::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QColor outline = editor_->hasFocus() ? theme.input.focusedOutline : theme.input.outline;
     paintRoundedBox(painter, rect(), theme.input.radius, theme.input.fill, outline);
+    // The field's ring, as every control's: its outline alone, one pixel of a tint, did not tell where the typing goes.
+    if (editor_->hasFocus()) paintFocusRing(painter, rect(), theme.input.radius, theme.colors, {theme.input.fill, theme.colors.onSurface});
 }
 
 }  // namespace nas::ui
