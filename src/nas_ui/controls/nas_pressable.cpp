@@ -35,18 +35,10 @@ bool NasPressable::showsKeyboardFocus() const { return keyboardFocus_ && hasFocu
 double NasPressable::hoverValue() const { return hover_->value(); }
 
 bool NasPressable::event(QEvent* event) {
-    // Focus from the keyboard shows the ring; a click that focuses does not. Focus that leaves and comes back with
-    // the window (or a popup) keeps what it was.
-    if (event->type() == QEvent::FocusIn) {
-        switch (static_cast<QFocusEvent*>(event)->reason()) {
-        case Qt::ActiveWindowFocusReason:
-        case Qt::PopupFocusReason: break;
-        case Qt::MouseFocusReason: keyboardFocus_ = false; break;
-        default: keyboardFocus_ = true;
-        }
-    } else if (event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) keyboardFocus_ = false;
+    // Focus from the keyboard shows the ring; a click that focuses does not.
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        if (const auto keyboard = focusFromKeyboard(static_cast<QFocusEvent*>(event)->reason()))
+            keyboardFocus_ = event->type() == QEvent::FocusIn && *keyboard;
     }
     const bool handled = QAbstractButton::event(event);
     switch (event->type()) {

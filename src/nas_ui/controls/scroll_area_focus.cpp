@@ -1,6 +1,7 @@
 #include "nas_ui/controls/scroll_area_focus.h"
 
 #include "nas_ui/paint/box_painter.h"
+#include "nas_ui/paint/focus_ring_overlay.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QAbstractItemView>
@@ -37,23 +38,6 @@ bool keepsItsFocus(const QAbstractScrollArea* area) {
     return qobject_cast<const QAbstractItemView*>(area) || qobject_cast<const QTextEdit*>(area) || qobject_cast<const QPlainTextEdit*>(area);
 }
 
-bool fromKeyboard(Qt::FocusReason reason) { return reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason; }
-
-// The ring around the area that has the focus, over its content, not catching the pointer.
-class AreaRing : public QWidget {
-public:
-    AreaRing() {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFocusPolicy(Qt::NoFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        paintFocusRing(painter, rect(), 8, nasTheme(this).colors);
-    }
-};
-
 class ScrollAreaFocus : public QObject {
 public:
     using QObject::QObject;
@@ -69,11 +53,11 @@ protected:
         if (!area || keepsItsFocus(area)) return false;
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (event->type() == QEvent::FocusOut) {
-            if (ring_ && ring_->parentWidget() == area && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) ring_->hide();
+            if (ring_ && ring_->parentWidget() == area && focusFromKeyboard(reason)) ring_->hide();
             return false;
         }
         if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && passOver(area, reason == Qt::TabFocusReason)) return false;
-        if (fromKeyboard(reason)) showRingOn(area);
+        if (focusFromKeyboard(reason).value_or(false)) showRingOn(area);
         return false;
     }
 
@@ -93,7 +77,10 @@ private:
     }
 
     void showRingOn(QAbstractScrollArea* area) {
-        if (!ring_) ring_ = new AreaRing;
+        // The ring around the area that has the focus, over its content.
+        if (!ring_) ring_ = new FocusRingOverlay(nullptr, [this](QPainter& painter, const QRect& box) {
+            paintFocusRing(painter, box, 8, nasTheme(ring_->parentWidget()).colors);
+        });
         if (QWidget* before = ring_->parentWidget(); before != area) {
             if (before) before->removeEventFilter(this);
             ring_->setParent(area);
@@ -105,7 +92,7 @@ private:
         ring_->update();
     }
 
-    QPointer<AreaRing> ring_;
+    QPointer<FocusRingOverlay> ring_;
 };
 
 }  // namespace

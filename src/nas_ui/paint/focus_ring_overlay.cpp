@@ -14,4 +14,13 @@ void FocusRingOverlay::paintEvent(QPaintEvent*) {
     paint_(painter, rect());
 }
 
+std::optional<bool> focusFromKeyboard(Qt::FocusReason reason) {
+    switch (reason) {
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason: return std::nullopt;
+    case Qt::MouseFocusReason: return false;
+    default: return true;
+    }
+}
+
 }  // namespace nas::ui

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QPainter;
 
@@ -21,5 +22,9 @@ protected:
 private:
     Paint paint_;
 };
+
+// Whether focus that moves for `reason` came from the keyboard (the ring shows) or the pointer (it does not); none for
+// focus that leaves or comes back with its window or a popup, which keeps what it was.
+std::optional<bool> focusFromKeyboard(Qt::FocusReason reason);
 
 }  // namespace nas::ui
