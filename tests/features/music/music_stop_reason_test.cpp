@@ -1,42 +1,27 @@
 // Why a song stopped, as the music area tells it (toast and the player's reason), when the engine's reports come in
 // the orders a real player sends them.
-#include "features/music/shell/list/service/music_list_api_service.h"
 #include "features/music/shell/music_shell_view.h"
-#include "features/music/shell/play_service/controller/music_play_service_controller.h"
-#include "music_fixture.h"
-#include "scripted_engine.h"
+#include "player_views/player_views_fixture.h"
 
 #include <QLayout>
 
 namespace nas::test {
 namespace {
 
-class MusicStopReasonTest : public MusicWindowTest {
+class MusicStopReasonTest : public MusicPlayerViewsTest {
 protected:
-    music::ScriptedEngine* engine = nullptr;
-    std::unique_ptr<music::MusicPlayServiceController> service;
     int failures = 0;
 
     void SetUp() override {
-        MusicWindowTest::SetUp();
-        auto cache = std::make_unique<music::MusicAudioCacheService>(nullptr, folder.path());
-        runTask(cache->init());
-        service = std::make_unique<music::MusicPlayServiceController>(
-            [this](QObject* owner) {
-                engine = new music::ScriptedEngine(owner);
-                return engine;
-            },
-            std::move(cache));
-        service->setAudioCacheEnabled(false);
-        QObject::connect(service.get(), &music::MusicPlayServiceController::playbackFailed, [this] { ++failures; });
-        window->layout()->addWidget(new music::MusicShellView({.openApp = [](const QString&) {}, .player = service.get()}));
+        MusicPlayerViewsTest::SetUp();
+        QObject::connect(player.get(), &music::MusicPlayServiceController::playbackFailed, [this] { ++failures; });
+        window->layout()->addWidget(new music::MusicShellView({.openApp = [](const QString&) {}, .player = player.get()}));
         music::ToastUtil::setDuration(std::chrono::minutes(1));
     }
     void TearDown() override {
         delete window->findChild<music::MusicShellView*>();
-        service.reset();
         music::ToastUtil::setDuration(music::ToastUtil::kDuration);
-        MusicWindowTest::TearDown();
+        MusicPlayerViewsTest::TearDown();
     }
 };
 
@@ -66,17 +51,15 @@ TEST_F(MusicStopReasonTest, TheReasonIsTheFailingOpensOwn) {
          },
          "player.notMedia"},
     };
-    const auto songs = runTask(music::MusicListApiService::instance()->listPaged(1, 4)).items;
-    ASSERT_GE(songs.size(), 2u);
     for (const StopScript& script : scripts) {
         SCOPED_TRACE(script.name);
         failures = 0;
-        runTask(service->playFromList(songs, songs[0]));
+        runTask(player->playFromList(songs, songs[0]));
         ASSERT_TRUE(engine);
-        script.reports(*engine, *service);
+        script.reports(*engine, *player);
         ASSERT_TRUE(spinUntil([&] { return failures == 1; }));
         const QString expected = tr(QString::fromLatin1(script.expectedKey));
-        EXPECT_EQ(service->stopReason().toStdString(), expected.toStdString());
+        EXPECT_EQ(player->stopReason().toStdString(), expected.toStdString());
         EXPECT_EQ(toastText().toStdString(), expected.toStdString());
         music::ToastUtil::dismiss();
     }
